@@ -1,0 +1,6 @@
+#include "editor/Tmemopad.h"
+
+TMemoPad::TMemoPad(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+}

@@ -1,0 +1,9 @@
+#include "editor/form04_goto.h"
+
+TformGoto::TformGoto(QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("formGoto"));
+    setWindowTitle(tr("Go to line"));
+    setFixedSize(170, 79);
+}

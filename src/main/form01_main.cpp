@@ -1,0 +1,314 @@
+#include "main/form01_main.h"
+
+#include "editor/Tmemopad.h"
+#include "messages/message_boxes.h"
+#include "platform/seams.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+TformMain::TformMain(const QStringList &arguments, QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("formMain"));
+    setWindowTitle(QStringLiteral("Orvane"));
+
+    Memo1 = new TMemoPad(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setCentralWidget(Memo1);
+    connect(Memo1, &QPlainTextEdit::textChanged, this, &TformMain::Memo1Change);
+
+    buildMenus();
+    buildStatusBar();
+    setContentsMargins(0, 0, 0, 0);
+    resize(810, 709);
+
+    // The executable's own path and folder; the folder keeps its trailing separator.
+    programPath = LongPathName(arguments.value(0));
+    programFolder = programPath;
+    const int slash = programFolder.lastIndexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        programFolder.truncate(slash + 1);
+
+    insertRecentItems();
+    EvaluateCommandLine(arguments);
+    UpdateTitle();
+}
+
+TformMain::~TformMain()
+{
+    FormDestroy();
+}
+
+// ---- placement ----
+
+int TformMain::Top() const { return frameGeometry().top(); }
+int TformMain::Left() const { return frameGeometry().left(); }
+int TformMain::Width() const { return frameGeometry().width(); }
+int TformMain::Height() const { return frameGeometry().height(); }
+void TformMain::SetTop(int top) { move(Left(), top); }
+void TformMain::SetLeft(int left) { move(left, Top()); }
+
+// ---- menus ----
+
+QAction *TformMain::addItem(QMenu *menu, const char *objectName, const QString &caption,
+                            const QKeySequence &shortcut, bool checkable)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QString::fromLatin1(objectName));
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    action->setCheckable(checkable);
+    menu->addAction(action);
+    return action;
+}
+
+void TformMain::buildMenus()
+{
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    File1 = MainMenu1->addMenu(tr("&File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    New1 = addItem(File1, "New1", tr("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    NewWindow1 = addItem(File1, "NewWindow1", tr("New &Window"),
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
+    Open1 = addItem(File1, "Open1", tr("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    Reopen1 = addItem(File1, "Reopen1", tr("&Reopen"), QKeySequence(Qt::Key_F5));
+    Save1 = addItem(File1, "Save1", tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    SaveAs1 = addItem(File1, "SaveAs1", tr("Save &As..."),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    N7 = File1->addSeparator();
+    N7->setObjectName(QStringLiteral("N7"));
+    Print1 = addItem(File1, "Print1", tr("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P));
+    N4 = File1->addSeparator();
+    N4->setObjectName(QStringLiteral("N4"));
+    Quit1 = addItem(File1, "Quit1", tr("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    Edit1 = MainMenu1->addMenu(tr("&Edit"));
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Undo1 = addItem(Edit1, "Undo1", tr("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Edit1->addSeparator();
+    Cut1 = addItem(Edit1, "Cut1", tr("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    Copy1 = addItem(Edit1, "Copy1", tr("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    Paste1 = addItem(Edit1, "Paste1", tr("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    Deleteline1 = addItem(Edit1, "Deleteline1", tr("&Delete Line"),
+                          QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    Edit1->addSeparator();
+    Changecase1 = Edit1->addMenu(tr("C&hange Case"));
+    Changecase1->setObjectName(QStringLiteral("Changecase1"));
+    Makeuppercase1 = addItem(Changecase1, "Makeuppercase1", tr("&UPPERCASE"),
+                             QKeySequence(Qt::CTRL | Qt::Key_U));
+    Makelowercase1 = addItem(Changecase1, "Makelowercase1", tr("&lowercase"),
+                             QKeySequence(Qt::CTRL | Qt::Key_L));
+    SentenceCase1 = addItem(Changecase1, "SentenceCase1", tr("&Sentence case."),
+                            QKeySequence(Qt::CTRL | Qt::Key_J));
+    MakeWordCase1 = addItem(Changecase1, "MakeWordCase1", tr("&Title Case"),
+                            QKeySequence(Qt::CTRL | Qt::Key_K));
+    iNVERTcAse1 = addItem(Changecase1, "iNVERTcAse1", tr("&iNVERT cASE"),
+                          QKeySequence(Qt::CTRL | Qt::Key_I));
+    Edit1->addSeparator();
+    SelectAll1 = addItem(Edit1, "SelectAll1", tr("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    insertDate1 = addItem(Edit1, "insertDate1", tr("Insert Time/Date"),
+                          QKeySequence(Qt::CTRL | Qt::Key_D));
+    Edit1->addSeparator();
+    Findtext1 = addItem(Edit1, "Findtext1", tr("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    Findnext1 = addItem(Edit1, "Findnext1", tr("Find &Next"), QKeySequence(Qt::Key_F3));
+    Findprevious1 = addItem(Edit1, "Findprevious1", tr("Find &Previous"),
+                            QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    Replace1 = addItem(Edit1, "Replace1", tr("&Replace..."), QKeySequence(Qt::CTRL | Qt::Key_R));
+    Goto1 = addItem(Edit1, "Goto1", tr("&Go To..."), QKeySequence(Qt::CTRL | Qt::Key_G));
+
+    Settings1 = MainMenu1->addMenu(tr("&Settings"));
+    Settings1->setObjectName(QStringLiteral("Settings1"));
+    topmost1 = addItem(Settings1, "topmost1", tr("&Always On Top"),
+                       QKeySequence(Qt::CTRL | Qt::Key_T), true);
+    wordwrap1 = addItem(Settings1, "wordwrap1", tr("&Word Wrap"),
+                        QKeySequence(Qt::CTRL | Qt::Key_W), true);
+    readonly1 = addItem(Settings1, "readonly1", tr("Allow &Changes To Text"), QKeySequence(), true);
+    alphablend1 = addItem(Settings1, "alphablend1", tr("&Enable Alpha Blending"),
+                          QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B), true);
+    autoWidth1 = addItem(Settings1, "autoWidth1", tr("A&uto Window Width"),
+                         QKeySequence(Qt::Key_F7), true);
+    Fontselection1 = Settings1->addMenu(tr("&Font Selection"));
+    Fontselection1->setObjectName(QStringLiteral("Fontselection1"));
+    AlwaysuseNFOfontASCII1 = addItem(Fontselection1, "AlwaysuseNFOfontASCII1",
+                                     tr("Always use &NFO font (ASCII)"),
+                                     QKeySequence(Qt::Key_F9), true);
+    Alwaysusetextfont1 = addItem(Fontselection1, "Alwaysusetextfont1", tr("Always use &text font"),
+                                 QKeySequence(Qt::Key_F10), true);
+    Determinebyextensiondefaulttonfo1 = addItem(
+        Fontselection1, "Determinebyextensiondefaulttonfo1",
+        tr("Determine by extension, default to n&fo"), QKeySequence(Qt::Key_F11), true);
+    Determinebyextensiondefaulttotxt1 = addItem(
+        Fontselection1, "Determinebyextensiondefaulttotxt1",
+        tr("Determine by extension, default to t&xt"), QKeySequence(Qt::Key_F12), true);
+    Settings1->addSeparator();
+    Options1 = addItem(Settings1, "Options1", tr("&Options..."), QKeySequence(Qt::Key_F8));
+
+    View1 = MainMenu1->addMenu(tr("&View"));
+    View1->setObjectName(QStringLiteral("View1"));
+    StatusbarMenu = addItem(View1, "StatusbarMenu", tr("&Status Bar"), QKeySequence(), true);
+    StatusbaritemsMenu = View1->addMenu(tr("Status Bar &Items"));
+    StatusbaritemsMenu->setObjectName(QStringLiteral("StatusbaritemsMenu"));
+    CaretpositionMenu = addItem(StatusbaritemsMenu, "CaretpositionMenu", tr("&Caret Position"),
+                                QKeySequence(), true);
+    SelectionlengthMenu = addItem(StatusbaritemsMenu, "SelectionlengthMenu",
+                                  tr("Selection &Length"), QKeySequence(), true);
+    ReadonlyindicatorMenu = addItem(StatusbaritemsMenu, "ReadonlyindicatorMenu",
+                                    tr("&Read Only Indicator"), QKeySequence(), true);
+    OverwriteindicatorMenu = addItem(StatusbaritemsMenu, "OverwriteindicatorMenu",
+                                     tr("&Overwrite Indicator"), QKeySequence(), true);
+    UnicodeindicatorMenu = addItem(StatusbaritemsMenu, "UnicodeindicatorMenu",
+                                   tr("&Unicode Indicator"), QKeySequence(), true);
+    FilesizeMenu = addItem(StatusbaritemsMenu, "FilesizeMenu", tr("File &Size"), QKeySequence(), true);
+    FilepathMenu = addItem(StatusbaritemsMenu, "FilepathMenu", tr("File &Path"), QKeySequence(), true);
+    // Hidden entries that only take these key combinations away from the editor.
+    Backspace1 = addItem(View1, "Backspace1", tr("_Backspace"), QKeySequence(Qt::CTRL | Qt::Key_H));
+    NewLine1 = addItem(View1, "NewLine1", tr("_NewLine"), QKeySequence(Qt::CTRL | Qt::Key_J));
+    ab1 = addItem(View1, "ab1", tr("_Tab"), QKeySequence(Qt::CTRL | Qt::Key_I));
+    newline21 = addItem(View1, "newline21", tr("_new line2"), QKeySequence(Qt::CTRL | Qt::Key_M));
+    for (QAction *hidden : {Backspace1, NewLine1, ab1, newline21}) {
+        hidden->setEnabled(false);
+        hidden->setVisible(false);
+    }
+
+    Help1 = MainMenu1->addMenu(tr("&Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    Readme1 = addItem(Help1, "Readme1", tr("&Readme..."));
+    Reportbug1 = addItem(Help1, "Reportbug1", tr("Report &Bug"));
+    Localizationfile1 = addItem(Help1, "Localizationfile1", tr("&Localization information"));
+    Localizationfile1->setEnabled(false);
+    Localizationfile1->setVisible(false);
+    Help1->addSeparator();
+    About1 = addItem(Help1, "About1", tr("&About..."), QKeySequence(Qt::Key_F1));
+
+    // Commands that work now.
+    connect(New1, &QAction::triggered, this, &TformMain::New1Click);
+    connect(NewWindow1, &QAction::triggered, this, &TformMain::NewWindow1Click);
+    connect(Quit1, &QAction::triggered, this, &TformMain::Quit1Click);
+    connect(Undo1, &QAction::triggered, Memo1, &QPlainTextEdit::undo);
+    connect(Cut1, &QAction::triggered, Memo1, &QPlainTextEdit::cut);
+    connect(Copy1, &QAction::triggered, Memo1, &QPlainTextEdit::copy);
+    connect(Paste1, &QAction::triggered, Memo1, &QPlainTextEdit::paste);
+    connect(SelectAll1, &QAction::triggered, Memo1, &QPlainTextEdit::selectAll);
+
+    // Commands whose work is not built yet stay visible but disabled.
+    for (QAction *pending :
+         {Open1, Reopen1, Save1, SaveAs1, Print1, Deleteline1, Makeuppercase1, Makelowercase1,
+          SentenceCase1, MakeWordCase1, iNVERTcAse1, insertDate1, Findtext1, Findnext1,
+          Findprevious1, Replace1, Goto1, topmost1, wordwrap1, readonly1, alphablend1,
+          autoWidth1, AlwaysuseNFOfontASCII1, Alwaysusetextfont1,
+          Determinebyextensiondefaulttonfo1, Determinebyextensiondefaulttotxt1, Options1,
+          StatusbarMenu, CaretpositionMenu, SelectionlengthMenu, ReadonlyindicatorMenu,
+          OverwriteindicatorMenu, UnicodeindicatorMenu, FilesizeMenu, FilepathMenu, Readme1,
+          Reportbug1, About1})
+        pending->setEnabled(false);
+}
+
+void TformMain::buildStatusBar()
+{
+    StatusBar1 = statusBar();
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(true);
+    static const int designedWidths[7] = {100, 100, 90, 90, 100, 100, 100};
+    for (int i = 0; i < 7; ++i) {
+        auto *panel = new QLabel(StatusBar1);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        const bool centred = i >= 2 && i <= 5;
+        panel->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+        panel->setFixedWidth(designedWidths[i]);
+        panel->setFrameShape(QFrame::StyledPanel);
+        // The path panel takes what is left of the bar.
+        StatusBar1->addWidget(panel, i == 6 ? 1 : 0);
+        statusPanels[i] = panel;
+    }
+    statusPanels[2]->setText(tr("READ ONLY"));
+    statusPanels[3]->setText(tr("OVERWRITE"));
+}
+
+void TformMain::insertRecentItems()
+{
+    // The recent files stand between "Print..." and the separator above "Exit".
+    recentSeparator = new QAction(this);
+    recentSeparator->setObjectName(QStringLiteral("MySeparator"));
+    recentSeparator->setSeparator(true);
+    File1->insertAction(File1->actions().at(8), recentSeparator);
+    for (int i = 0; i < 20; ++i) {
+        auto *item = new QAction(QString(), this);
+        item->setObjectName(QStringLiteral("Recent%1").arg(i));
+        item->setData(i);
+        item->setVisible(false);
+        File1->insertAction(File1->actions().at(9 + i), item);
+        recentItems[i] = item;
+    }
+}
+
+// ---- lifecycle ----
+
+void TformMain::EvaluateCommandLine(const QStringList &arguments)
+{
+    commandLine = ParseCommandLine(arguments.mid(1));
+    if (commandLine.kind == CommandLineRequest::Kind::Position)
+        move(commandLine.left, commandLine.top);
+}
+
+void TformMain::closeEvent(QCloseEvent *event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+bool TformMain::FormCloseQuery()
+{
+    return AskToSaveChanges();
+}
+
+void TformMain::FormClose()
+{
+}
+
+void TformMain::FormDestroy()
+{
+    fontsRemoved = true;
+}
+
+// ---- commands ----
+
+void TformMain::New1Click()
+{
+    if (!AskToSaveChanges())
+        return;
+    Memo1->clear();
+    currentFile = QStringLiteral("0");
+    SetModified(false);
+    UpdateTitle();
+}
+
+void TformMain::NewWindow1Click()
+{
+    const QStringList parameters{QStringLiteral("-w"), QString::number(Top() + 15),
+                                 QString::number(Left() + 15)};
+    platform::desktop().startDetached(programPath, parameters);
+}
+
+void TformMain::Memo1Change()
+{
+    SetModified(true);
+}
+
+void TformMain::Quit1Click()
+{
+    close();
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The main window: the hub that owns the document, the settings, the editor and
+// the menus. Its operations are declared here by concern and defined in the
+// folder of that concern.
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QStringList>
+
+#include <array>
+
+#include "main/command_line.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class TMemoPad;
+
+class TformMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // `arguments` is the whole command line; the first entry is the program itself.
+    explicit TformMain(const QStringList &arguments, QWidget *parent = nullptr);
+    ~TformMain() override;
+
+    // ---- designed components ----
+    TMemoPad *Memo1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    std::array<QLabel *, 7> statusPanels{};
+    QMenuBar *MainMenu1 = nullptr;
+    QMenu *File1 = nullptr;
+    QMenu *Edit1 = nullptr;
+    QMenu *Settings1 = nullptr;
+    QMenu *View1 = nullptr;
+    QMenu *Help1 = nullptr;
+
+    // File
+    QAction *New1 = nullptr, *NewWindow1 = nullptr, *Open1 = nullptr, *Reopen1 = nullptr,
+            *Save1 = nullptr, *SaveAs1 = nullptr, *N7 = nullptr, *Print1 = nullptr,
+            *N4 = nullptr, *Quit1 = nullptr;
+    // Edit
+    QAction *Undo1 = nullptr, *Cut1 = nullptr, *Copy1 = nullptr, *Paste1 = nullptr,
+            *Deleteline1 = nullptr, *Makeuppercase1 = nullptr, *Makelowercase1 = nullptr,
+            *SentenceCase1 = nullptr, *MakeWordCase1 = nullptr, *iNVERTcAse1 = nullptr,
+            *SelectAll1 = nullptr, *insertDate1 = nullptr, *Findtext1 = nullptr,
+            *Findnext1 = nullptr, *Findprevious1 = nullptr, *Replace1 = nullptr,
+            *Goto1 = nullptr;
+    QMenu *Changecase1 = nullptr;
+    // Settings
+    QAction *topmost1 = nullptr, *wordwrap1 = nullptr, *readonly1 = nullptr,
+            *alphablend1 = nullptr, *autoWidth1 = nullptr, *AlwaysuseNFOfontASCII1 = nullptr,
+            *Alwaysusetextfont1 = nullptr, *Determinebyextensiondefaulttonfo1 = nullptr,
+            *Determinebyextensiondefaulttotxt1 = nullptr, *Options1 = nullptr;
+    QMenu *Fontselection1 = nullptr;
+    // View
+    QAction *StatusbarMenu = nullptr, *CaretpositionMenu = nullptr,
+            *SelectionlengthMenu = nullptr, *ReadonlyindicatorMenu = nullptr,
+            *OverwriteindicatorMenu = nullptr, *UnicodeindicatorMenu = nullptr,
+            *FilesizeMenu = nullptr, *FilepathMenu = nullptr, *Backspace1 = nullptr,
+            *NewLine1 = nullptr, *ab1 = nullptr, *newline21 = nullptr;
+    QMenu *StatusbaritemsMenu = nullptr;
+    // Help
+    QAction *Readme1 = nullptr, *Reportbug1 = nullptr, *Localizationfile1 = nullptr,
+            *About1 = nullptr;
+    // Recent files, inserted into File1 by the constructor
+    QAction *recentSeparator = nullptr;
+    std::array<QAction *, 20> recentItems{};
+
+    // ---- document state ----
+    QString currentFile = QStringLiteral("0");  // "0": no file
+    QString programVersion = QStringLiteral("1.63");
+    QString programPath;
+    QString programFolder;                     // with a trailing '/'
+    bool isNfoProfile = false;
+    bool isModified = false;
+    int pressX = 0, pressY = 0;
+    int anchorStart = -1, anchorLength = -1, anchorTopLine = -1;
+    bool overwriteMode = false;
+
+    // The command line as evaluated at start-up; the file (if any) is opened
+    // once documents can be loaded.
+    CommandLineRequest commandLine;
+
+    // ---- window placement in the old units: frame position and size ----
+    int Top() const;
+    int Left() const;
+    int Width() const;
+    int Height() const;
+    void SetTop(int top);
+    void SetLeft(int left);
+
+    // ---- lifecycle (main/form01_main.cpp) ----
+    bool FormCloseQuery();
+    void FormClose();
+    void FormDestroy();
+    void EvaluateCommandLine(const QStringList &arguments);
+
+    // ---- commands ----
+    void New1Click();
+    void NewWindow1Click();
+    void Quit1Click();
+
+    // ---- title and prompt (main/title.cpp) ----
+    void UpdateTitle();
+    void SetModified(bool modified);
+    bool AskToSaveChanges();
+    void Memo1Change();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildStatusBar();
+    void insertRecentItems();
+    QAction *addItem(QMenu *menu, const char *objectName, const QString &caption,
+                     const QKeySequence &shortcut = QKeySequence(), bool checkable = false);
+    bool fontsRemoved = false;
+};

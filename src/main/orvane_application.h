@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QApplication>
+
+// The application object: an exception that escapes an event handler is shown
+// in an error box with its message, and the program keeps running.
+class OrvaneApplication : public QApplication {
+    Q_OBJECT
+public:
+    OrvaneApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// Hint timings, in milliseconds.
+inline constexpr int kHintPause = 100;
+inline constexpr int kHintShortPause = 20;
+inline constexpr int kHintHidePause = 9000;
+
+// Sets the application title and the tooltip timings.
+void ConfigureApplication(QApplication &app);
