@@ -2,7 +2,9 @@
 
 #include "editor/Tmemopad.h"
 #include "messages/message_boxes.h"
+#include "messages/message_table.h"
 #include "platform/seams.h"
+#include "settings/settings_store.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -37,7 +39,15 @@ TformMain::TformMain(const QStringList &arguments, QWidget *parent)
     if (slash >= 0)
         programFolder.truncate(slash + 1);
 
+    store = std::make_unique<SettingsStore>(programFolder, programVersion);
+    if (store->StartStore())
+        RunInitialSetup();
+    ApplyStartupSettings();
     insertRecentItems();
+    if (MessageText(Msg::string_languageFile) != QLatin1String("Orvane.ENG")) {
+        Localizationfile1->setEnabled(true);
+        Localizationfile1->setVisible(true);
+    }
     EvaluateCommandLine(arguments);
     UpdateTitle();
 }
@@ -51,8 +61,8 @@ TformMain::~TformMain()
 
 int TformMain::Top() const { return frameGeometry().top(); }
 int TformMain::Left() const { return frameGeometry().left(); }
-int TformMain::Width() const { return frameGeometry().width(); }
-int TformMain::Height() const { return frameGeometry().height(); }
+int TformMain::Width() const { return width(); }
+int TformMain::Height() const { return height(); }
 void TformMain::SetTop(int top) { move(Left(), top); }
 void TformMain::SetLeft(int left) { move(left, Top()); }
 
@@ -199,13 +209,15 @@ void TformMain::buildMenus()
     connect(Copy1, &QAction::triggered, Memo1, &QPlainTextEdit::copy);
     connect(Paste1, &QAction::triggered, Memo1, &QPlainTextEdit::paste);
     connect(SelectAll1, &QAction::triggered, Memo1, &QPlainTextEdit::selectAll);
+    connect(topmost1, &QAction::triggered, this, &TformMain::Topmost1Click);
+    connect(readonly1, &QAction::triggered, this, &TformMain::Readonly1Click);
+    connect(alphablend1, &QAction::triggered, this, &TformMain::alphablend1Click);
 
     // Commands whose work is not built yet stay visible but disabled.
     for (QAction *pending :
          {Open1, Reopen1, Save1, SaveAs1, Print1, Deleteline1, Makeuppercase1, Makelowercase1,
           SentenceCase1, MakeWordCase1, iNVERTcAse1, insertDate1, Findtext1, Findnext1,
-          Findprevious1, Replace1, Goto1, topmost1, wordwrap1, readonly1, alphablend1,
-          autoWidth1, AlwaysuseNFOfontASCII1, Alwaysusetextfont1,
+          Findprevious1, Replace1, Goto1, wordwrap1, autoWidth1, AlwaysuseNFOfontASCII1, Alwaysusetextfont1,
           Determinebyextensiondefaulttonfo1, Determinebyextensiondefaulttotxt1, Options1,
           StatusbarMenu, CaretpositionMenu, SelectionlengthMenu, ReadonlyindicatorMenu,
           OverwriteindicatorMenu, UnicodeindicatorMenu, FilesizeMenu, FilepathMenu, Readme1,
@@ -275,9 +287,6 @@ bool TformMain::FormCloseQuery()
     return AskToSaveChanges();
 }
 
-void TformMain::FormClose()
-{
-}
 
 void TformMain::FormDestroy()
 {

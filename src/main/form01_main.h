@@ -11,11 +11,16 @@
 
 #include "main/command_line.h"
 
+#include <memory>
+
 class QAction;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
 class TMemoPad;
+class SettingsStore;
+class SettingsCatalogue;
+struct SettingsValue;
 
 class TformMain : public QMainWindow {
     Q_OBJECT
@@ -82,13 +87,32 @@ public:
     // once documents can be loaded.
     CommandLineRequest commandLine;
 
-    // ---- window placement in the old units: frame position and size ----
+    // ---- settings (settings/, applied in main/window_settings.cpp) ----
+    std::unique_ptr<SettingsStore> store;
+    SettingsCatalogue &settings();
+    void SetSetting(SettingsValue &setting, const QString &text);
+    int SettingAsInt(const SettingsValue &setting) const;
+    void RunInitialSetup();
+    void ApplyStartupSettings();
+    void ApplyWordWrap(bool on);
+    void ApplyReadOnly(bool allowChanges);
+    void ApplyAlphaBlend();
+    void ApplyTopMost(bool on);
+
+    // ---- window placement: Top/Left are the frame's position, Width/Height
+    // the window's size; stored and applied in the same measure ----
     int Top() const;
     int Left() const;
     int Width() const;
     int Height() const;
     void SetTop(int top);
     void SetLeft(int left);
+
+    // ---- window and view commands (main/view_commands.cpp) ----
+    void Topmost1Click();
+    void Wordwrap1Click();
+    void Readonly1Click();
+    void alphablend1Click();
 
     // ---- lifecycle (main/form01_main.cpp) ----
     bool FormCloseQuery();

@@ -1,0 +1,125 @@
+#include "editor/display_profiles.h"
+
+#include <QPalette>
+
+namespace {
+
+const QString kAlwaysAscii = QStringLiteral("alwaysAscii");
+const QString kAlwaysAnsi = QStringLiteral("alwaysAnsi");
+const QString kByExtensionAscii = QStringLiteral("extensionSelectDefaultAscii");
+const QString kByExtensionAnsi = QStringLiteral("extensionSelectDefaultAnsi");
+
+QString asciiLower(QString text)
+{
+    for (QChar &c : text)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    return text;
+}
+
+} // namespace
+
+QString ExtensionOf(const QString &path)
+{
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot == path.size() - 1)
+        return asciiLower(path);
+    return asciiLower(path.mid(dot + 1));
+}
+
+FileKind FileKindOf(const QString &path, const QString &associationString)
+{
+    if (path == QLatin1String("0"))
+        return FileKindUnlisted;
+    const QString extension = ExtensionOf(path);
+    if (associationString.isEmpty() || associationString == QLatin1String("0"))
+        return FileKindUnlisted;
+
+    // Either at the very start of the list or right after a ";".
+    QString key = extension + QLatin1Char(',');
+    int at = associationString.indexOf(key);
+    if (at != 0) {
+        key = QLatin1Char(';') + extension + QLatin1Char(',');
+        at = associationString.indexOf(key);
+    }
+    if (at < 0)
+        return FileKindUnlisted;
+    const int flagAt = at + key.size();
+    if (flagAt >= associationString.size())
+        return FileKindUnlisted;
+    const QChar flag = associationString.at(flagAt);
+    if (flag == QLatin1Char('1'))
+        return FileKindNfo;
+    if (flag == QLatin1Char('0'))
+        return FileKindText;
+    return FileKindUnlisted;
+}
+
+bool IsKnownFontSelection(const QString &word)
+{
+    return word == kAlwaysAscii || word == kAlwaysAnsi || word == kByExtensionAscii
+        || word == kByExtensionAnsi;
+}
+
+bool UsesNfoProfileFor(FileKind kind, const QString &word)
+{
+    if (word == kAlwaysAnsi)
+        return false;
+    if (word == kByExtensionAscii)
+        return kind != FileKindText;
+    if (word == kByExtensionAnsi)
+        return kind == FileKindNfo;
+    return true;
+}
+
+int profileCharset(int charset, bool forNfo)
+{
+    if (charset != -1)
+        return charset;
+    return forNfo ? 255 : 1;
+}
+
+int DefaultSaveFileType(FileKind kind, const QString &fontSelection)
+{
+    if (kind == FileKindNfo)
+        return 2;
+    if (kind == FileKindText)
+        return 1;
+    return (fontSelection == kAlwaysAscii || fontSelection == kByExtensionAscii) ? 2 : 1;
+}
+
+QColor ColorFromSetting(int value, const QPalette &palette)
+{
+    if (value >= 0) {
+        const auto v = static_cast<unsigned>(value);
+        return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+    }
+    // The old system colour indexes, mapped onto the palette's roles.
+    switch (static_cast<unsigned>(value) & 0xFF) {
+    case 1: case 12: return palette.color(QPalette::Dark);            // desktop, app workspace
+    case 2: case 27: return palette.color(QPalette::Highlight);       // active caption
+    case 3: case 11: case 28: return palette.color(QPalette::Mid);    // inactive caption/border
+    case 4: case 30: return palette.color(QPalette::Window);          // menu, menu bar
+    case 5: return palette.color(QPalette::Base);                     // window
+    case 6: case 21: return palette.color(QPalette::Shadow);          // frame, dark shadow
+    case 7: return palette.color(QPalette::WindowText);               // menu text
+    case 8: return palette.color(QPalette::Text);                     // window text
+    case 9: case 14: return palette.color(QPalette::HighlightedText); // caption text
+    case 10: case 0: case 15: return palette.color(QPalette::Button); // border, scroll bar, face
+    case 13: case 29: return palette.color(QPalette::Highlight);      // highlight
+    case 16: return palette.color(QPalette::Dark);                    // button shadow
+    case 17: case 19: return palette.color(QPalette::Disabled, QPalette::Text);
+    case 18: return palette.color(QPalette::ButtonText);
+    case 20: return palette.color(QPalette::Light);
+    case 22: return palette.color(QPalette::Midlight);
+    case 23: return palette.color(QPalette::ToolTipText);
+    case 24: return palette.color(QPalette::ToolTipBase);
+    case 26: return palette.color(QPalette::Link);
+    default: return QColor(Qt::black);
+    }
+}
+
+int ColorToSetting(const QColor &color)
+{
+    return color.red() | (color.green() << 8) | (color.blue() << 16);
+}

@@ -1,0 +1,116 @@
+#include "main/form01_main.h"
+
+#include "editor/Tmemopad.h"
+#include "settings/settings_store.h"
+
+#include <QAction>
+#include <QStatusBar>
+
+SettingsCatalogue &TformMain::settings()
+{
+    return store->settings;
+}
+
+void TformMain::SetSetting(SettingsValue &setting, const QString &text)
+{
+    store->SetSetting(setting, text);
+}
+
+int TformMain::SettingAsInt(const SettingsValue &setting) const
+{
+    return SettingsStore::SettingAsInt(setting);
+}
+
+void TformMain::RunInitialSetup()
+{
+    store->RunStoreInitialSetup();
+}
+
+void TformMain::ApplyWordWrap(bool on)
+{
+    Memo1->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    wordwrap1->setChecked(on);
+}
+
+void TformMain::ApplyReadOnly(bool allowChanges)
+{
+    Memo1->setReadOnly(!allowChanges);
+    readonly1->setChecked(allowChanges);
+}
+
+void TformMain::ApplyAlphaBlend()
+{
+    const bool on = SettingIsOn(settings().alphaBlend);
+    const int amount = qBound(0, SettingAsInt(settings().alphaBlendAmount), 255);
+    setWindowOpacity(on ? amount / 255.0 : 1.0);
+    alphablend1->setChecked(on);
+}
+
+void TformMain::ApplyTopMost(bool on)
+{
+    // Changing window flags hides a shown window; bring it back where it was.
+    const bool wasVisible = isVisible();
+    const QPoint where = pos();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (wasVisible) {
+        move(where);
+        show();
+    }
+    topmost1->setChecked(on);
+}
+
+void TformMain::ApplyStartupSettings()
+{
+    SettingsCatalogue &s = settings();
+    ApplyWordWrap(SettingIsOn(s.wordWrap));
+    ApplyReadOnly(SettingIsOn(s.allowTextChanges));
+    autoWidth1->setChecked(SettingIsOn(s.autoWidth));
+    ApplyAlphaBlend();
+
+    // An NFO font chosen before the character set was stored goes back to the
+    // built-in font with the OEM character set.
+    if (s.asciiFontName.value != s.asciiFontName.defaultValue
+        && s.asciiFontCharset.value == QLatin1String("-1")) {
+        SetSetting(s.asciiFontName, s.asciiFontName.defaultValue);
+        SetSetting(s.asciiFontSize, s.asciiFontSize.defaultValue);
+        SetSetting(s.asciiFontStyle, s.asciiFontStyle.defaultValue);
+        SetSetting(s.asciiFontHeight, s.asciiFontHeight.defaultValue);
+        SetSetting(s.asciiFontCharset, QStringLiteral("255"));
+    }
+
+    StatusBar1->setVisible(SettingIsOn(s.showStatusBar));
+    StatusbarMenu->setChecked(StatusBar1->isVisibleTo(this));
+    CaretpositionMenu->setChecked(SettingIsOn(s.showStatusBarItemCaret));
+    SelectionlengthMenu->setChecked(SettingIsOn(s.showStatusBarItemSelLength));
+    ReadonlyindicatorMenu->setChecked(SettingIsOn(s.showStatusBarItemReadOnly));
+    OverwriteindicatorMenu->setChecked(SettingIsOn(s.showStatusBarItemInputMode));
+    UnicodeindicatorMenu->setChecked(SettingIsOn(s.showStatusBarItemUnicode));
+    FilesizeMenu->setChecked(SettingIsOn(s.showStatusBarItemFileSize));
+    FilepathMenu->setChecked(SettingIsOn(s.showStatusBarItemPath));
+
+    // The stored placement applies whatever saveWindowPos says.
+    move(SettingAsInt(s.windowPosX), SettingAsInt(s.windowPosY));
+    resize(SettingAsInt(s.windowWidth), SettingAsInt(s.windowHeight));
+    setWindowState(SettingIsOn(s.windowIsMaximized) ? Qt::WindowMaximized : Qt::WindowNoState);
+
+    if (SettingIsOn(s.alwaysOnTop))
+        ApplyTopMost(true);
+}
+
+void TformMain::FormClose()
+{
+    SettingsCatalogue &s = settings();
+    if (!SettingIsOn(s.saveWindowPos))
+        return;
+    const bool maximized = isMaximized();
+    SetSetting(s.windowIsMaximized, maximized ? QStringLiteral("1") : QStringLiteral("0"));
+    // A maximised window keeps the last normal placement in the store.
+    if (maximized)
+        return;
+    SetSetting(s.windowPosY, QString::number(Top()));
+    SetSetting(s.windowPosX, QString::number(Left()));
+    SetSetting(s.windowWidth, QString::number(Width()));
+    SetSetting(s.windowHeight, QString::number(Height()));
+}

@@ -1,0 +1,278 @@
+#include "settings/settings_store.h"
+
+#include "documents/text_loader.h"
+#include "messages/message_boxes.h"
+#include "messages/message_table.h"
+#include "settings/ini_file.h"
+#include "shell/registry.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace {
+
+const QString &registryKey()
+{
+    static const QString key = QString::fromLatin1(kSettingsRegistryKey);
+    return key;
+}
+
+const QString &iniSection()
+{
+    static const QString section = QString::fromLatin1(kSettingsIniSection);
+    return section;
+}
+
+const QString &iniTestKey()
+{
+    static const QString key = QStringLiteral("iniFileTest");
+    return key;
+}
+
+// Stores alive, oldest first. The write guard asks the newest, and a store
+// leaves the list when it dies, so the guard never reaches a dead one.
+std::vector<const SettingsStore *> &liveStores()
+{
+    static std::vector<const SettingsStore *> stores;
+    return stores;
+}
+
+bool newestStoreDeniesWrites()
+{
+    const std::vector<const SettingsStore *> &stores = liveStores();
+    return !stores.empty() && SettingIsOn(stores.back()->settings.noRegistryWrite);
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(const QString &folder, const QString &version)
+    : programFolder(folder), programVersion(version)
+{
+    if (!programFolder.isEmpty() && !programFolder.endsWith(QLatin1Char('/')))
+        programFolder += QLatin1Char('/');
+    liveStores().push_back(this);
+    SetRegistryWriteGuard(newestStoreDeniesWrites);
+}
+
+SettingsStore::~SettingsStore()
+{
+    std::vector<const SettingsStore *> &stores = liveStores();
+    stores.erase(std::remove(stores.begin(), stores.end(), this), stores.end());
+    if (stores.empty())
+        SetRegistryWriteGuard(nullptr);
+}
+
+bool SettingsStore::StartStore()
+{
+    settings = BuildSettingsCatalogue();
+    useIniFile = IniFileExists();
+
+    if (useIniFile && RegValueMatches(registryKey(), settings.saveToIni.keyName, RegRoot::CurrentUser,
+                                      QStringLiteral("0"))) {
+        QString recorded;
+        if (RegReadString(registryKey(), settings.saveToIni.keyName, RegRoot::CurrentUser, recorded)) {
+            settings.saveToIni.value = recorded;
+            if (recorded != kSettingOn) {
+                useIniFile = false;
+                DeleteIniFile();
+            }
+        }
+    }
+
+    if (useIniFile && !IniReadTest())
+        ErrorBox(MessageText(Msg::string_iniFail), MessageButtons::Ok);
+
+    LoadAllSettings();
+    return settings.currentVersion.value != programVersion;
+}
+
+void SettingsStore::LoadSetting(SettingsValue &setting)
+{
+    if (useIniFile) {
+        setting.value = IniReadValue(setting.keyName, setting.defaultValue);
+        return;
+    }
+    QString stored;
+    if (RegReadString(registryKey(), setting.keyName, RegRoot::CurrentUser, stored))
+        setting.value = stored;
+    else
+        setting.value = setting.defaultValue;
+}
+
+bool SettingsStore::SaveSetting(const SettingsValue &setting)
+{
+    if (useIniFile)
+        return IniWriteValue(setting.keyName, setting.value);
+    return RegWriteString(setting.keyName, setting.value, registryKey(), RegRoot::CurrentUser);
+}
+
+void SettingsStore::SetSetting(SettingsValue &setting, const QString &text)
+{
+    if (setting.value == text)
+        return;
+    setting.value = text;
+    SaveSetting(setting);
+}
+
+int SettingsStore::SettingAsInt(const SettingsValue &setting)
+{
+    return SettingAsInt(setting.value);
+}
+
+int SettingsStore::SettingAsInt(const QString &text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (!text.isEmpty() && (text.at(0) == QLatin1Char('-') || text.at(0) == QLatin1Char('+'))) {
+        negative = text.at(0) == QLatin1Char('-');
+        ++i;
+    }
+    if (i == text.size())
+        return 0;
+    const qint64 limit = negative ? -qint64(INT_MIN) : qint64(INT_MAX);
+    qint64 magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return 0;
+        magnitude = magnitude * 10 + (c - u'0');
+        if (magnitude > limit)
+            return 0;
+    }
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+void SettingsStore::LoadAllSettings()
+{
+    for (int i = 0; i < kSettingCount; ++i)
+        LoadSetting(settings.slot(i));
+}
+
+bool SettingsStore::SaveAllSettings()
+{
+    bool allStored = true;
+    for (int i = 0; i < kSettingCount; ++i) {
+        if (!SaveSetting(settings.slot(i)))
+            allStored = false;
+    }
+    return allStored;
+}
+
+QString SettingsStore::settingsIniPath() const
+{
+    return programFolder + QLatin1String(kSettingsIniFileName);
+}
+
+bool SettingsStore::IniFileExists() const
+{
+    return QFileInfo::exists(settingsIniPath());
+}
+
+bool SettingsStore::IniReadTest() const
+{
+    IniDocument document;
+    if (readIniFile(settingsIniPath(), document) != IniReadResult::Read)
+        return false;
+    document.removeValue(iniSection(), iniTestKey());
+    return true;
+}
+
+bool SettingsStore::IniWriteTest()
+{
+    IniDocument document;
+    if (readIniFile(settingsIniPath(), document) == IniReadResult::Failed)
+        return false;
+    if (!document.setValue(iniSection(), iniTestKey(), QStringLiteral("0"))
+        || !writeIniFile(settingsIniPath(), document))
+        return false;
+    document.removeValue(iniSection(), iniTestKey());
+    return writeIniFile(settingsIniPath(), document);
+}
+
+void SettingsStore::ClearIniReadOnly()
+{
+    clearIniFileReadOnly(settingsIniPath());
+}
+
+void SettingsStore::DeleteIniFile()
+{
+    QFile::remove(settingsIniPath());
+}
+
+bool SettingsStore::IniFileIsUtf16() const
+{
+    bool tempWritten = false;
+    return CheckEncodingAndLineEnding(settingsIniPath(), tempWritten, false) == BomEncoding::Utf16LE;
+}
+
+QString SettingsStore::IniReadValue(const QString &key, const QString &defaultText) const
+{
+    IniDocument document;
+    QString stored;
+    if (readIniFile(settingsIniPath(), document) == IniReadResult::Read
+        && document.value(iniSection(), key, stored))
+        return stored;
+    return defaultText;
+}
+
+bool SettingsStore::IniWriteValue(const QString &key, const QString &text)
+{
+    IniDocument document;
+    // A file that is there but cannot be read must not be replaced by one
+    // holding this single entry.
+    const bool written = readIniFile(settingsIniPath(), document) != IniReadResult::Failed
+        && document.setValue(iniSection(), key, text) && writeIniFile(settingsIniPath(), document);
+    if (!written)
+        ClearIniReadOnly();
+    return written;
+}
+
+void SettingsStore::RunStoreInitialSetup()
+{
+    SetSetting(settings.currentVersion, programVersion);
+
+    // An earlier version kept its settings under the numbers 0 to 34.
+    if (RegValueMatches(registryKey(), QStringLiteral("5"), RegRoot::CurrentUser, QStringLiteral("0"))) {
+        for (int i = 0; i <= 34; ++i)
+            RegDeleteValue(registryKey(), QString::number(i), RegRoot::CurrentUser);
+    }
+
+    if (SettingIsOn(settings.saveToIni) && !IniFileIsUtf16()) {
+        ClearIniReadOnly();
+        DeleteIniFile();
+        SaveAllSettings();
+    }
+}
+
+bool SettingsStore::SwitchSettingsStore()
+{
+    const bool toIni = !useIniFile;
+    // Recorded in the old back end too, so the next start knows which one rules.
+    SetSetting(settings.saveToIni, toIni ? kSettingOn : kSettingOff);
+    useIniFile = toIni;
+    if (!SaveAllSettings()) {
+        // Deleting the old back end now would lose the settings. Stay with it
+        // instead, and take back whatever of the record reached the new one, so
+        // that the next start does not pick the incomplete copy either.
+        useIniFile = !toIni;
+        if (toIni) {
+            ClearIniReadOnly();
+            DeleteIniFile();
+        } else {
+            RegDeleteValue(registryKey(), settings.saveToIni.keyName, RegRoot::CurrentUser);
+        }
+        SetSetting(settings.saveToIni, toIni ? kSettingOff : kSettingOn);
+        return false;
+    }
+    if (toIni) {
+        RegDeleteKeyTree(registryKey(), RegRoot::CurrentUser);
+    } else {
+        ClearIniReadOnly();
+        DeleteIniFile();
+    }
+    return true;
+}
