@@ -1,6 +1,765 @@
 #include "editor/Tmemopad.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+constexpr QChar LineSeparator(0x2028);
+constexpr QChar ParagraphSeparator(0x2029);
+
+// An edit touching more blocks than this makes the wrap index start again at
+// the edit rather than re-lay out the touched blocks at the next query.
+constexpr int MaxDirtyBlocks = 512;
+
+bool isBreakChar(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == LineSeparator
+           || c == ParagraphSeparator;
+}
+
+// Every CR LF, CR, LF, U+2028 and U+2029 becomes `lineBreak`.
+QString convertBreaks(const QString &text, QLatin1String lineBreak)
+{
+    const qsizetype n = text.size();
+    const QChar *s = text.constData();
+    qsizetype first = 0;
+    while (first < n && !isBreakChar(s[first]))
+        ++first;
+    if (first == n)
+        return text;
+    if (lineBreak == QLatin1String("\n")) {
+        bool onlyLf = true;
+        for (qsizetype i = first; i < n && onlyLf; ++i)
+            onlyLf = !isBreakChar(s[i]) || s[i] == QLatin1Char('\n');
+        if (onlyLf)
+            return text;
+    }
+    QString out;
+    out.reserve(n + (lineBreak.size() > 1 ? n / 16 : 0));
+    out.append(s, first);
+    for (qsizetype i = first; i < n; ++i) {
+        const QChar c = s[i];
+        if (!isBreakChar(c)) {
+            out.append(c);
+            continue;
+        }
+        if (c == QLatin1Char('\r') && i + 1 < n && s[i + 1] == QLatin1Char('\n'))
+            ++i;
+        out.append(lineBreak);
+    }
+    return out;
+}
+
+qreal characterWidth(const QFont &font)
+{
+    // A fixed-pitch font's average width can differ from its advance by a
+    // fraction of a pixel, which would put tab stops off the character grid.
+    const QFontMetricsF metrics(font);
+    if (QFontInfo(font).fixedPitch())
+        return metrics.horizontalAdvance(QLatin1Char(' '));
+    return metrics.averageCharWidth();
+}
+
+} // namespace
+
 TMemoPad::TMemoPad(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabChangesFocus(false);
+    viewport()->setMouseTracking(true);
+    connect(document(), &QTextDocument::contentsChange, this, &TMemoPad::onContentsChange);
+    knownBlockCount = document()->blockCount();
+    applyTabStops();
+}
+
+// ---------------------------------------------------------------- conversions
+
+QString TMemoPad::normalizeLineBreaks(const QString &text)
+{
+    return convertBreaks(text, QLatin1String("\n"));
+}
+
+QString TMemoPad::withCrLf(const QString &text)
+{
+    return convertBreaks(text, QLatin1String("\r\n"));
+}
+
+QString TMemoPad::clipboardText(const QString &text)
+{
+    return normalizeLineBreaks(text);
+}
+
+int TMemoPad::textLength() const
+{
+    const QTextDocument *doc = document();
+    return doc->characterCount() - 1 + doc->blockCount() - 1;
+}
+
+int TMemoPad::unitFromPosition(int position) const
+{
+    const QTextDocument *doc = document();
+    position = std::clamp(position, 0, doc->characterCount() - 1);
+    return position + doc->findBlock(position).blockNumber();
+}
+
+int TMemoPad::blockStartUnit(const QTextBlock &block) const
+{
+    return block.position() + block.blockNumber();
+}
+
+QTextBlock TMemoPad::blockOfUnit(int unit, int *offset) const
+{
+    const QTextDocument *doc = document();
+    unit = std::clamp(unit, 0, textLength());
+    // The wanted block b has position(b) + b <= unit. The block holding Qt
+    // position `unit` bounds b from above; a bound hi gives the lower bound
+    // "the block holding unit - hi", and a lower bound lo the upper bound "the
+    // block holding unit - lo". Each round narrows the range by about a line
+    // length; a binary search finishes what is left.
+    const int lastPosition = doc->characterCount() - 1;
+    int hi = doc->findBlock(std::min(unit, lastPosition)).blockNumber();
+    int lo = doc->findBlock(std::max(0, unit - hi)).blockNumber();
+    for (int round = 0; round < 3 && hi - lo > 8; ++round) {
+        hi = doc->findBlock(std::max(0, unit - lo)).blockNumber();
+        lo = doc->findBlock(std::max(0, unit - hi)).blockNumber();
+    }
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (doc->findBlockByNumber(mid).position() + mid <= unit)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(lo);
+    if (offset) {
+        // An index on the LF of a CR LF pair counts as the end of the line.
+        *offset = std::min(unit - (block.position() + lo), block.length() - 1);
+    }
+    return block;
+}
+
+int TMemoPad::positionFromUnit(int unit) const
+{
+    int offset = 0;
+    const QTextBlock block = blockOfUnit(unit, &offset);
+    return block.position() + offset;
+}
+
+// ------------------------------------------------------------ the wrap index
+
+bool TMemoPad::wordWrap() const
+{
+    return lineWrapMode() != QPlainTextEdit::NoWrap;
+}
+
+void TMemoPad::resetWrapIndex() const
+{
+    laidOutBlocks = 0;
+    dirtyFirst = dirtyLast = -1;
+    indexWidth = viewport()->width();
+    indexWraps = wordWrap();
+}
+
+void TMemoPad::onContentsChange(int from, int charsRemoved, int charsAdded)
+{
+    Q_UNUSED(charsRemoved);
+    const QTextDocument *doc = document();
+    const int blocks = doc->blockCount();
+    const int delta = blocks - knownBlockCount;
+    knownBlockCount = blocks;
+    if (!wordWrap() || laidOutBlocks == 0) {
+        laidOutBlocks = 0;
+        dirtyFirst = dirtyLast = -1;
+        return;
+    }
+    const int first = doc->findBlock(from).blockNumber();
+    const int last = doc->findBlock(from + charsAdded).blockNumber();
+    const int oldLast = last - delta; // the same block before the change
+    if (dirtyFirst >= 0) {
+        if (dirtyFirst > oldLast) {
+            dirtyFirst += delta;
+            dirtyLast += delta;
+        } else {
+            dirtyFirst = std::min(dirtyFirst, first);
+            dirtyLast = std::max(dirtyLast > oldLast ? dirtyLast + delta : dirtyLast, last);
+        }
+    }
+    if (laidOutBlocks <= first)
+        return;
+    if (laidOutBlocks <= oldLast) {
+        laidOutBlocks = first;
+    } else {
+        laidOutBlocks += delta;
+        dirtyFirst = dirtyFirst < 0 ? first : std::min(dirtyFirst, first);
+        dirtyLast = std::max(dirtyLast, last);
+    }
+    if (dirtyFirst >= 0 && dirtyLast - dirtyFirst >= MaxDirtyBlocks) {
+        laidOutBlocks = std::min(laidOutBlocks, dirtyFirst);
+        dirtyFirst = dirtyLast = -1;
+    }
+}
+
+void TMemoPad::syncWrapIndex() const
+{
+    if (indexWidth != viewport()->width() || indexWraps != wordWrap()) {
+        resetWrapIndex();
+        return;
+    }
+    if (laidOutBlocks > knownBlockCount)
+        laidOutBlocks = knownBlockCount;
+    if (dirtyFirst >= laidOutBlocks)
+        dirtyFirst = dirtyLast = -1;
+    // A relayout that no event told us about clears every block's layout.
+    if (laidOutBlocks > 0 && dirtyFirst != 0
+        && document()->firstBlock().layout()->lineCount() == 0) {
+        resetWrapIndex();
+        return;
+    }
+    if (dirtyFirst < 0)
+        return;
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    QTextBlock block = document()->findBlockByNumber(dirtyFirst);
+    const int last = std::min(dirtyLast, laidOutBlocks - 1);
+    for (int n = dirtyFirst; n <= last && block.isValid(); ++n, block = block.next())
+        layout->blockBoundingRect(block);
+    dirtyFirst = dirtyLast = -1;
+}
+
+void TMemoPad::layOutThrough(int blockNumber) const
+{
+    syncWrapIndex();
+    if (blockNumber < laidOutBlocks)
+        return;
+    // blockBoundingRect lays a block out when it has no layout yet, which also
+    // records its row count in the document's line-number tree.
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    QTextBlock block = document()->findBlockByNumber(laidOutBlocks);
+    while (block.isValid() && laidOutBlocks <= blockNumber) {
+        layout->blockBoundingRect(block);
+        block = block.next();
+        ++laidOutBlocks;
+    }
+}
+
+int TMemoPad::firstLineOf(const QTextBlock &block) const
+{
+    if (!wordWrap())
+        return block.blockNumber();
+    layOutThrough(block.blockNumber());
+    return block.firstLineNumber();
+}
+
+int TMemoPad::rowCount(const QTextBlock &block) const
+{
+    if (!wordWrap())
+        return 1;
+    layOutThrough(block.blockNumber());
+    return std::max(1, block.layout()->lineCount());
+}
+
+int TMemoPad::rowOfOffset(const QTextBlock &block, int offset) const
+{
+    if (rowCount(block) == 1)
+        return 0;
+    const QTextLine line = block.layout()->lineForTextPosition(offset);
+    return line.isValid() ? line.lineNumber() : block.layout()->lineCount() - 1;
+}
+
+int TMemoPad::rowStart(const QTextBlock &block, int row) const
+{
+    if (row == 0 || rowCount(block) == 1)
+        return 0;
+    return block.layout()->lineAt(row).textStart();
+}
+
+int TMemoPad::rowLength(const QTextBlock &block, int row) const
+{
+    if (rowCount(block) == 1)
+        return block.length() - 1;
+    return block.layout()->lineAt(row).textLength();
+}
+
+std::optional<TMemoPad::BlockRow> TMemoPad::rowOfLine(int line) const
+{
+    const QTextDocument *doc = document();
+    if (line < 0)
+        return std::nullopt;
+    if (!wordWrap()) {
+        const QTextBlock block = doc->findBlockByNumber(line);
+        if (!block.isValid())
+            return std::nullopt;
+        return BlockRow{block, 0};
+    }
+    syncWrapIndex();
+    // Blocks not laid out yet count one row each, never more than they will
+    // have, so the true block of the line is at or before the one found.
+    for (;;) {
+        QTextBlock block = doc->findBlockByLineNumber(line);
+        const int number = block.isValid() ? block.blockNumber() : doc->blockCount() - 1;
+        if (number < laidOutBlocks) {
+            if (!block.isValid())
+                return std::nullopt;
+            return BlockRow{block, line - block.firstLineNumber()};
+        }
+        layOutThrough(number);
+    }
+}
+
+// ---------------------------------------------------------------- whole text
+
+QString TMemoPad::text() const
+{
+    return withCrLf(document()->toRawText());
+}
+
+void TMemoPad::setText(const QString &text)
+{
+    setPlainText(normalizeLineBreaks(text));
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+}
+
+// ----------------------------------------------------------------- line list
+
+int TMemoPad::getLineCount() const
+{
+    if (!wordWrap())
+        return document()->blockCount();
+    layOutThrough(document()->blockCount() - 1);
+    return std::max(1, document()->lineCount());
+}
+
+int TMemoPad::lineCount() const
+{
+    const bool lastEmpty = document()->lastBlock().length() == 1;
+    return getLineCount() - (lastEmpty ? 1 : 0);
+}
+
+bool TMemoPad::isListLine(int line) const
+{
+    const auto at = rowOfLine(line);
+    if (!at)
+        return false;
+    return !(at->block == document()->lastBlock() && at->block.length() == 1);
+}
+
+QString TMemoPad::documentText(const QTextBlock &block, int start, int length) const
+{
+    if (length <= 0)
+        return QString();
+    // Copying an ordinary block is cheaper than placing a cursor, which lays
+    // the block out; a huge block is read through a cursor over the range only.
+    if (block.length() <= 65536)
+        return block.text().mid(start, length);
+    QTextCursor cursor(document());
+    cursor.setPosition(block.position() + start);
+    cursor.setPosition(block.position() + start + length, QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
+
+QString TMemoPad::lineText(int line) const
+{
+    const auto at = rowOfLine(line);
+    if (!at)
+        return QString();
+    const int start = rowStart(at->block, at->row);
+    const int length = std::min(rowLength(at->block, at->row), MaxLineRead);
+    return documentText(at->block, start, length);
+}
+
+void TMemoPad::deleteLine(int line)
+{
+    const int start = lineIndex(line);
+    if (start < 0)
+        return;
+    int end = lineIndex(line + 1);
+    if (end < 0)
+        end = start + lineLength(start);
+    replaceWithoutUndo(start, end, QString());
+}
+
+void TMemoPad::replaceWithoutUndo(int startUnit, int endUnit, const QString &text)
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(positionFromUnit(startUnit));
+    cursor.setPosition(positionFromUnit(endUnit), QTextCursor::KeepAnchor);
+    document()->setUndoRedoEnabled(false);
+    cursor.insertText(normalizeLineBreaks(text));
+    document()->setUndoRedoEnabled(true);
+    setTextCursor(cursor);
+}
+
+// ----------------------------------------------------------------- selection
+
+int TMemoPad::selStart() const
+{
+    return unitFromPosition(textCursor().selectionStart());
+}
+
+int TMemoPad::selLength() const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return 0;
+    return unitFromPosition(cursor.selectionEnd()) - unitFromPosition(cursor.selectionStart());
+}
+
+QString TMemoPad::selText() const
+{
+    return withCrLf(textCursor().selectedText());
+}
+
+void TMemoPad::setCursorWithoutScrolling(const QTextCursor &cursor)
+{
+    const int h = horizontalScrollBar()->value();
+    const int v = verticalScrollBar()->value();
+    setTextCursor(cursor);
+    verticalScrollBar()->setValue(v);
+    horizontalScrollBar()->setValue(h);
+}
+
+void TMemoPad::setSelStart(int start)
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(positionFromUnit(start));
+    setCursorWithoutScrolling(cursor);
+}
+
+void TMemoPad::setSelLength(int length)
+{
+    const int start = selStart();
+    QTextCursor cursor(document());
+    cursor.setPosition(positionFromUnit(start));
+    cursor.setPosition(positionFromUnit(std::max(0, start + length)), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void TMemoPad::setSel(int start, int end)
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(positionFromUnit(start));
+    cursor.setPosition(positionFromUnit(end), QTextCursor::KeepAnchor);
+    setCursorWithoutScrolling(cursor);
+}
+
+// ------------------------------------------------------ edit-control queries
+
+int TMemoPad::lineFromChar(int index) const
+{
+    if (index < 0)
+        index = selStart();
+    int offset = 0;
+    const QTextBlock block = blockOfUnit(index, &offset);
+    return firstLineOf(block) + rowOfOffset(block, offset);
+}
+
+int TMemoPad::lineIndex(int line) const
+{
+    if (line < 0)
+        line = lineFromChar(unitFromPosition(textCursor().position()));
+    const auto at = rowOfLine(line);
+    if (!at)
+        return -1;
+    return blockStartUnit(at->block) + rowStart(at->block, at->row);
+}
+
+int TMemoPad::lineLength(int index) const
+{
+    if (index < 0)
+        index = unitFromPosition(textCursor().position());
+    int offset = 0;
+    const QTextBlock block = blockOfUnit(index, &offset);
+    return rowLength(block, rowOfOffset(block, offset));
+}
+
+qreal TMemoPad::blockTop(const QTextBlock &block) const
+{
+    return blockBoundingGeometry(block).translated(contentOffset()).top();
+}
+
+TMemoPad::CharPosition TMemoPad::charFromPos(const QPoint &point) const
+{
+    if (!viewport()->rect().contains(point))
+        return {};
+    // Walk the visible blocks only: their number is bounded by the view.
+    QTextBlock block = firstVisibleBlock();
+    if (!block.isValid())
+        return {};
+    qreal top = blockTop(block);
+    for (;;) {
+        const qreal bottom = top + blockBoundingRect(block).height();
+        const QTextBlock next = block.next();
+        if (point.y() < bottom || !next.isValid() || bottom > viewport()->height())
+            break;
+        block = next;
+        top = bottom;
+    }
+    const QTextLayout *layout = block.layout();
+    if (layout->lineCount() == 0)
+        return {};
+    const QPointF inLayout = QPointF(point) - QPointF(contentOffset().x(), top) - layout->position();
+    int row = layout->lineCount() - 1;
+    for (int r = 0; r < layout->lineCount(); ++r) {
+        if (inLayout.y() < layout->lineAt(r).rect().bottom()) {
+            row = r;
+            break;
+        }
+    }
+    const QTextLine line = layout->lineAt(row);
+    int offset = line.xToCursor(inLayout.x(), QTextLine::CursorBetweenCharacters);
+    offset = std::clamp(offset, line.textStart(), line.textStart() + line.textLength());
+    CharPosition result;
+    result.index = blockStartUnit(block) + offset;
+    result.line = firstLineOf(block) + (wordWrap() ? row : 0);
+    return result;
+}
+
+std::optional<QPoint> TMemoPad::posFromChar(int index) const
+{
+    if (index < 0 || index >= textLength())
+        return std::nullopt;
+    int offset = 0;
+    const QTextBlock block = blockOfUnit(index, &offset);
+    const int row = rowOfOffset(block, offset);
+    QTextLayout *layout = block.layout();
+    if (layout->lineCount() == 0)
+        document()->documentLayout()->blockBoundingRect(block);
+    const QTextLine line = layout->lineAt(row);
+    const qreal x = contentOffset().x() + layout->position().x() + line.cursorToX(offset);
+
+    // Inside the view the blocks are stacked exactly; outside it every row is
+    // taken to be as high as this one, as it is in plain text of one font.
+    const QTextBlock first = firstVisibleBlock();
+    qreal top = blockTop(first);
+    QTextBlock walk = first;
+    const int target = block.blockNumber();
+    int walkNumber = first.blockNumber();
+    while (walk.isValid() && walkNumber < target && top <= viewport()->height()) {
+        ++walkNumber;
+        top += blockBoundingRect(walk).height();
+        walk = walk.next();
+    }
+    if (walk == block)
+        return QPoint(qRound(x), qRound(top + layout->position().y() + line.y()));
+    const int firstLine = firstVisibleLine();
+    const QTextLayout *firstLayout = first.layout();
+    const int topRow = std::min(firstLine - firstLineOf(first), firstLayout->lineCount() - 1);
+    const qreal firstRowTop = blockTop(first) + firstLayout->position().y()
+                              + (topRow >= 0 ? firstLayout->lineAt(topRow).y() : 0.0);
+    const int rowsBelow = firstLineOf(block) + row - firstLine;
+    return QPoint(qRound(x), qRound(firstRowTop + rowsBelow * line.height()));
+}
+
+int TMemoPad::firstVisibleLine() const
+{
+    const QTextBlock block = firstVisibleBlock();
+    if (!block.isValid())
+        return 0;
+    if (!wordWrap())
+        return block.blockNumber();
+    const int first = firstLineOf(block);
+    const QTextLayout *layout = block.layout();
+    const qreal top = blockTop(block) + layout->position().y();
+    for (int r = 0; r < layout->lineCount(); ++r) {
+        const QTextLine line = layout->lineAt(r);
+        // Qt may leave a pixel of the row above showing; the first row whose
+        // middle is in view is the top line.
+        if (top + line.y() + line.height() / 2 > 0)
+            return first + r;
+    }
+    return first;
+}
+
+void TMemoPad::lineScroll(int lines)
+{
+    if (lines == 0)
+        return;
+    int target = std::max(0, firstVisibleLine() + lines);
+    auto at = rowOfLine(target);
+    if (!at) {
+        target = getLineCount() - 1;
+        at = rowOfLine(target);
+        if (!at)
+            return;
+    }
+    // The scroll bar counts the same display lines once the blocks above the
+    // target are laid out.
+    const int value = wordWrap() ? at->block.firstLineNumber() + at->row : at->block.blockNumber();
+    verticalScrollBar()->setValue(value);
+}
+
+void TMemoPad::scrollCaret()
+{
+    ensureCursorVisible();
+}
+
+// ------------------------------------------------------------ appearance
+
+void TMemoPad::setReadOnly(bool readOnly)
+{
+    QPlainTextEdit::setReadOnly(readOnly);
+    if (readOnly)
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void TMemoPad::setWordWrap(bool on)
+{
+    setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    // Scroll bars that are always there keep the wrap width from changing
+    // when the document grows past one page.
+    setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    resetWrapIndex();
+}
+
+void TMemoPad::setTabStops(int characters)
+{
+    tabChars = std::max(1, characters);
+    applyTabStops();
+}
+
+void TMemoPad::applyTabStops()
+{
+    setTabStopDistance(tabChars * characterWidth(font()));
+    resetWrapIndex();
+}
+
+QColor TMemoPad::textColor() const
+{
+    return palette().color(QPalette::Active, QPalette::Text);
+}
+
+void TMemoPad::setTextColor(const QColor &color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Text, color);
+    setPalette(p);
+}
+
+QColor TMemoPad::backgroundColor() const
+{
+    return palette().color(QPalette::Active, QPalette::Base);
+}
+
+void TMemoPad::setBackgroundColor(const QColor &color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, color);
+    setPalette(p);
+}
+
+// ---------------------------------------------------------------- events
+
+void TMemoPad::keyPressEvent(QKeyEvent *event)
+{
+    emit keyDown(event);
+    if (event->matches(QKeySequence::InsertLineSeparator)) {
+        // Shift+Enter would insert U+2028; every typed break is a plain one.
+        QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
+                        event->text(), event->isAutoRepeat(), event->count());
+        QPlainTextEdit::keyPressEvent(&plain);
+        event->setAccepted(plain.isAccepted());
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TMemoPad::keyReleaseEvent(QKeyEvent *event)
+{
+    emit keyUp(event);
+    QPlainTextEdit::keyReleaseEvent(event);
+}
+
+void TMemoPad::mousePressEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mousePressEvent(event);
+    emit mouseDown(event);
+}
+
+void TMemoPad::mouseMoveEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseMoveEvent(event);
+    emit mouseMove(event);
+}
+
+void TMemoPad::mouseReleaseEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseReleaseEvent(event);
+    emit mouseUp(event);
+}
+
+void TMemoPad::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+    emit doubleClicked(event);
+}
+
+void TMemoPad::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString commit = normalizeLineBreaks(event->commitString());
+    if (commit == event->commitString()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent normalized(event->preeditString(), event->attributes());
+    normalized.setCommitString(commit, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&normalized);
+    event->setAccepted(normalized.isAccepted());
+}
+
+void TMemoPad::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    if (wordWrap() && indexWidth != viewport()->width())
+        resetWrapIndex();
+}
+
+void TMemoPad::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        applyTabStops();
+}
+
+QMimeData *TMemoPad::createMimeDataFromSelection() const
+{
+    auto *data = new QMimeData;
+    data->setText(clipboardText(textCursor().selectedText()));
+    return data;
+}
+
+bool TMemoPad::canInsertFromMimeData(const QMimeData *source) const
+{
+    if (source->hasUrls()) {
+        const QList<QUrl> urls = source->urls();
+        if (std::any_of(urls.cbegin(), urls.cend(), [](const QUrl &url) { return url.isLocalFile(); }))
+            return false;
+    }
+    return source->hasText();
+}
+
+void TMemoPad::insertFromMimeData(const QMimeData *source)
+{
+    if (!source->hasText())
+        return;
+    QTextCursor cursor = textCursor();
+    cursor.insertText(normalizeLineBreaks(source->text()));
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }

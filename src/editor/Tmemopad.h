@@ -1,9 +1,176 @@
 #pragma once
 
+#include <QColor>
 #include <QPlainTextEdit>
+#include <QPoint>
+#include <QString>
+#include <QTextBlock>
 
+#include <optional>
+
+class QKeyEvent;
+class QMimeData;
+class QMouseEvent;
+
+// The editor control. It speaks the old multi-line edit control's contract in
+// the program's units, so that every other part can keep its arithmetic:
+//
+// - A character index ("unit") counts every line break as the two characters
+//   CR LF. unit = Qt position + block number; the way back is a binary search
+//   over the blocks. Both cost O(log n) (findBlock, blockNumber and
+//   findBlockByNumber are tree look-ups), never a walk over the text.
+// - A line index counts display lines: a block without word wrap, every
+//   wrapped row with word wrap. Wrapped rows come from Qt's own block layouts
+//   (QPlainTextDocumentLayout), laid out lazily from the top up to the block a
+//   query needs; the count of rows before a block is then
+//   QTextBlock::firstLineNumber(), which the document keeps as a tree sum, so
+//   a query after the first costs O(log n). An edit only re-lays out the
+//   blocks it touched; a width, font, tab or wrap change starts from the top
+//   again (as the old control re-wrapped everything).
+// - The whole text goes out with CR LF breaks. Every CR LF, lone CR, lone LF,
+//   U+2028 and U+2029 coming in (setText, typing Shift+Enter, paste, drop,
+//   input methods) becomes one line break. U+2028 is taken as a break because
+//   Qt would otherwise break the display line inside a block, which the line
+//   units cannot express. U+00A0 and every other character pass unchanged.
+//
+// Input events: keyDown/keyUp are emitted before the editor handles the key;
+// mouseDown/mouseMove/mouseUp after it (the caret has moved by then), with
+// positions in viewport coordinates, which are the "client coordinates" of
+// charFromPos and posFromChar. Mouse tracking is on, so mouseMove arrives
+// without a pressed button. A double click only emits doubleClicked: no word
+// selection, no press, no triple-click; its release still emits mouseUp. A
+// receiver that must swallow a key installs an event filter on the editor.
+//
+// Clipboard: copy, cut and drag put plain text with "\n" breaks on the
+// clipboard, as Linux programs expect (clipboardText converts a selText()
+// result the same way). Paste and drop accept text only; a drag that carries
+// local files is refused here so that it reaches the main window's drop
+// handling.
 class TMemoPad : public QPlainTextEdit {
     Q_OBJECT
 public:
+    // The line list returns at most this many characters of a line.
+    static constexpr int MaxLineRead = 4096;
+
+    struct CharPosition {
+        int index = -1; // character index, -1 when no character was found
+        int line = -1;  // display line of the point
+    };
+
     explicit TMemoPad(QWidget *parent = nullptr);
+
+    // Whole text (CR LF breaks). setText clears undo, puts the caret at the
+    // start, scrolls to the top and emits textChanged.
+    QString text() const;
+    void setText(const QString &text);
+    int textLength() const; // in units, O(1)
+
+    // Line list: at most MaxLineRead characters per line; the count leaves out
+    // a last line that is empty. isListLine(i) is i < lineCount() without
+    // wrapping the whole document first.
+    int lineCount() const;
+    bool isListLine(int line) const;
+    QString lineText(int line) const;
+    void deleteLine(int line); // no undo, caret at the line's start
+
+    // Selection in units. setSelStart: caret there, nothing selected, no
+    // scrolling. setSelLength: select from the start, then scroll the caret
+    // into view. setSel: anchor at start, caret at end, no scrolling.
+    int selStart() const;
+    void setSelStart(int start);
+    int selLength() const;
+    void setSelLength(int length);
+    QString selText() const;
+    void setSel(int start, int end);
+
+    // Edit-control queries. A negative index or line means the line of the
+    // selection start (lineFromChar) or of the caret (lineIndex, lineLength).
+    int lineFromChar(int index) const;
+    int lineIndex(int line) const;  // -1 when the line does not exist
+    int lineLength(int index) const;
+    int getLineCount() const;       // at least 1
+    CharPosition charFromPos(const QPoint &viewportPoint) const;
+    std::optional<QPoint> posFromChar(int index) const;
+    int firstVisibleLine() const;
+    void lineScroll(int lines);
+    void scrollCaret();
+
+    // Shadows the non-virtual base function so that a read-only editor keeps a
+    // caret and keyboard selection, as the old control did.
+    void setReadOnly(bool readOnly);
+
+    bool wordWrap() const;
+    void setWordWrap(bool on); // wrap on: vertical scroll bar only; off: both
+    int tabStops() const { return tabChars; }
+    void setTabStops(int characters); // one stop every n character widths
+    QColor textColor() const;
+    void setTextColor(const QColor &color);
+    QColor backgroundColor() const;
+    void setBackgroundColor(const QColor &color);
+
+    // Conversions between units and Qt positions.
+    int unitFromPosition(int position) const;
+    int positionFromUnit(int unit) const;
+
+    static QString normalizeLineBreaks(const QString &text); // breaks -> "\n"
+    static QString withCrLf(const QString &text);            // breaks -> CR LF
+    static QString clipboardText(const QString &text);       // breaks -> "\n"
+
+signals:
+    void doubleClicked(QMouseEvent *event);
+    void keyDown(QKeyEvent *event);
+    void keyUp(QKeyEvent *event);
+    void mouseDown(QMouseEvent *event);
+    void mouseMove(QMouseEvent *event);
+    void mouseUp(QMouseEvent *event);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    struct BlockRow {
+        QTextBlock block;
+        int row = 0;
+    };
+
+    void onContentsChange(int from, int charsRemoved, int charsAdded);
+    void applyTabStops();
+    void resetWrapIndex() const;
+    void syncWrapIndex() const;
+    void layOutThrough(int blockNumber) const;
+
+    QTextBlock blockOfUnit(int unit, int *offset) const;
+    int blockStartUnit(const QTextBlock &block) const;
+    int firstLineOf(const QTextBlock &block) const;
+    int rowCount(const QTextBlock &block) const;
+    int rowOfOffset(const QTextBlock &block, int offset) const;
+    int rowStart(const QTextBlock &block, int row) const;
+    int rowLength(const QTextBlock &block, int row) const;
+    std::optional<BlockRow> rowOfLine(int line) const;
+    QString documentText(const QTextBlock &block, int start, int length) const;
+    void setCursorWithoutScrolling(const QTextCursor &cursor);
+    void replaceWithoutUndo(int startUnit, int endUnit, const QString &text);
+    qreal blockTop(const QTextBlock &block) const;
+
+    int tabChars = 8;
+
+    // Lazy wrap index: blocks [0, laidOutBlocks) carry their wrapped layout;
+    // [dirtyFirst, dirtyLast] were edited since and get laid out again first.
+    mutable int laidOutBlocks = 0;
+    mutable int dirtyFirst = -1;
+    mutable int dirtyLast = -1;
+    mutable int indexWidth = -1;
+    mutable bool indexWraps = false;
+    int knownBlockCount = 1;
 };

@@ -21,9 +21,7 @@ TformMain::TformMain(const QStringList &arguments, QWidget *parent)
 
     Memo1 = new TMemoPad(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setWordWrap(false);
     setCentralWidget(Memo1);
     connect(Memo1, &QPlainTextEdit::textChanged, this, &TformMain::Memo1Change);
 
@@ -39,16 +37,24 @@ TformMain::TformMain(const QStringList &arguments, QWidget *parent)
     if (slash >= 0)
         programFolder.truncate(slash + 1);
 
+    encodingEntries = DesignedEncodingEntries();
     store = std::make_unique<SettingsStore>(programFolder, programVersion);
     if (store->StartStore())
         RunInitialSetup();
+    RegisterFonts();
     ApplyStartupSettings();
     insertRecentItems();
+    RebuildRecentMenu();
     if (MessageText(Msg::string_languageFile) != QLatin1String("Orvane.ENG")) {
         Localizationfile1->setEnabled(true);
         Localizationfile1->setVisible(true);
     }
+    SyncFontSelectionMenu();
+    SyncSaveEncoding();
     EvaluateCommandLine(arguments);
+    ApplyDisplayProfile();
+    PrepareSaveDialog();
+    RefreshStatusBar(false);
     UpdateTitle();
 }
 
@@ -212,17 +218,30 @@ void TformMain::buildMenus()
     connect(topmost1, &QAction::triggered, this, &TformMain::Topmost1Click);
     connect(readonly1, &QAction::triggered, this, &TformMain::Readonly1Click);
     connect(alphablend1, &QAction::triggered, this, &TformMain::alphablend1Click);
+    connect(wordwrap1, &QAction::triggered, this, &TformMain::Wordwrap1Click);
+    connect(AlwaysuseNFOfontASCII1, &QAction::triggered, this,
+            [this] { ChangeFontSelection(QStringLiteral("alwaysAscii")); });
+    connect(Alwaysusetextfont1, &QAction::triggered, this,
+            [this] { ChangeFontSelection(QStringLiteral("alwaysAnsi")); });
+    connect(Determinebyextensiondefaulttonfo1, &QAction::triggered, this,
+            [this] { ChangeFontSelection(QStringLiteral("extensionSelectDefaultAscii")); });
+    connect(Determinebyextensiondefaulttotxt1, &QAction::triggered, this,
+            [this] { ChangeFontSelection(QStringLiteral("extensionSelectDefaultAnsi")); });
 
     // Commands whose work is not built yet stay visible but disabled.
     for (QAction *pending :
          {Open1, Reopen1, Save1, SaveAs1, Print1, Deleteline1, Makeuppercase1, Makelowercase1,
           SentenceCase1, MakeWordCase1, iNVERTcAse1, insertDate1, Findtext1, Findnext1,
-          Findprevious1, Replace1, Goto1, wordwrap1, autoWidth1, AlwaysuseNFOfontASCII1, Alwaysusetextfont1,
-          Determinebyextensiondefaulttonfo1, Determinebyextensiondefaulttotxt1, Options1,
+          Findprevious1, Replace1, Goto1, autoWidth1, Options1,
           StatusbarMenu, CaretpositionMenu, SelectionlengthMenu, ReadonlyindicatorMenu,
           OverwriteindicatorMenu, UnicodeindicatorMenu, FilesizeMenu, FilepathMenu, Readme1,
           Reportbug1, About1})
         pending->setEnabled(false);
+
+    // Each concern enables the commands it carries out.
+    connectDocumentCommands();
+    connectStatusBarCommands();
+    connectRecentCommands();
 }
 
 void TformMain::buildStatusBar()
@@ -270,6 +289,8 @@ void TformMain::EvaluateCommandLine(const QStringList &arguments)
     commandLine = ParseCommandLine(arguments.mid(1));
     if (commandLine.kind == CommandLineRequest::Kind::Position)
         move(commandLine.left, commandLine.top);
+    else if (commandLine.kind == CommandLineRequest::Kind::OpenFile)
+        LoadDocument(commandLine.file, QString());
 }
 
 void TformMain::closeEvent(QCloseEvent *event)
@@ -290,7 +311,7 @@ bool TformMain::FormCloseQuery()
 
 void TformMain::FormDestroy()
 {
-    fontsRemoved = true;
+    RemoveFonts();
 }
 
 // ---- commands ----
@@ -299,10 +320,9 @@ void TformMain::New1Click()
 {
     if (!AskToSaveChanges())
         return;
-    Memo1->clear();
-    currentFile = QStringLiteral("0");
+    Memo1->setText(QString());
+    SetCurrentDocument(QStringLiteral("0"), TextEncoding::None);
     SetModified(false);
-    UpdateTitle();
 }
 
 void TformMain::NewWindow1Click()

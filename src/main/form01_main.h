@@ -10,10 +10,13 @@
 #include <array>
 
 #include "main/command_line.h"
+#include "platform/codecs.h"
 
 #include <memory>
 
 class QAction;
+class QKeyEvent;
+class QMouseEvent;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
@@ -82,6 +85,7 @@ public:
     int pressX = 0, pressY = 0;
     int anchorStart = -1, anchorLength = -1, anchorTopLine = -1;
     bool overwriteMode = false;
+    TextEncoding documentEncoding = TextEncoding::None;
 
     // The command line as evaluated at start-up; the file (if any) is opened
     // once documents can be loaded.
@@ -131,6 +135,75 @@ public:
     bool AskToSaveChanges();
     void Memo1Change();
 
+    // ---- display profiles (editor/profile_commands.cpp) ----
+    int lastTabSize = 8;
+    bool UsesNfoProfile(const QString &path, const QString &fontSelection);
+    void ApplyEditorFont(const QString &face, int size, int height, bool bold, bool italic,
+                         int charset);
+    void ApplyDisplayProfile();
+    int EffectiveTabSize() const;
+    void ApplyTabStops();
+    void ChangeFontSelection(const QString &word);
+    void SyncFontSelectionMenu();
+    int SaveDialogDefaultType();
+    void RegisterFonts();
+    void RemoveFonts();
+    QList<int> fontIds;
+
+    // ---- documents: open, save, encodings (documents/document_io.cpp) ----
+    // The dialogs' designed state: filters, chosen type, suggested name and
+    // encoding position; the encodings list is shared by both.
+    QStringList encodingEntries;
+    int saveDialogFilterIndex = 1;    // 1-based: 1 text, 2 nfo
+    QString saveDialogFileName;
+    int saveDialogEncodingIndex = 0;
+    bool LoadDocument(const QString &path, const QString &encodingName);
+    int WriteDocument(const QString &path, TextEncoding encoding);
+    bool SaveDocument();
+    bool SaveDocumentAs();
+    void ReloadDocument();
+    void SetCurrentDocument(const QString &path, TextEncoding encoding);
+    void SyncSaveEncoding();
+    void PrepareSaveDialog();
+    void InsertLogStamp();
+    QString TimeDateStamp();
+    void Open1Click();
+    void Save1Click();
+    void SaveAs1Click();
+    void Reopen1Click();
+    void connectDocumentCommands();
+
+    // ---- status bar (main/status_bar.cpp) ----
+    int readOnlyPanelWidth = 90;
+    int overwritePanelWidth = 90;
+    void RefreshStatusBar(bool caretOnly);
+    void StatusbarMenuClick();
+    void CaretpositionMenuClick();
+    void SelectionlengthMenuClick();
+    void ReadonlyindicatorMenuClick();
+    void OverwriteindicatorMenuClick();
+    void UnicodeindicatorMenuClick();
+    void FilesizeMenuClick();
+    void FilepathMenuClick();
+    void Memo1KeyDown(QKeyEvent *event);
+    void Memo1KeyUp(QKeyEvent *event);
+    void Memo1MouseDown(QMouseEvent *event);
+    void Memo1MouseUp(QMouseEvent *event);
+    void connectStatusBarCommands();
+
+    // ---- auto width (main/auto_width.cpp) ----
+    void ApplyAutoWidth();
+    void autoWidth1Click();
+
+    // ---- recent files (documents/recent_files.cpp) ----
+    void RebuildRecentMenu();
+    void AddRecentFile(const QString &path);
+    void RemoveRecentFile(const QString &path);
+    void ReloadRecentList();
+    void ClearRecentList();
+    void RecentItemClick(QAction *sender);
+    void connectRecentCommands();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -140,5 +213,4 @@ private:
     void insertRecentItems();
     QAction *addItem(QMenu *menu, const char *objectName, const QString &caption,
                      const QKeySequence &shortcut = QKeySequence(), bool checkable = false);
-    bool fontsRemoved = false;
 };

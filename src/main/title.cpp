@@ -1,5 +1,9 @@
 #include "main/form01_main.h"
 
+#include "messages/message_boxes.h"
+#include "messages/message_table.h"
+#include "settings/settings_store.h"
+
 
 void TformMain::UpdateTitle()
 {
@@ -28,6 +32,14 @@ void TformMain::SetModified(bool modified)
 
 bool TformMain::AskToSaveChanges()
 {
-    // Until documents can be saved, nothing can be offered: the text may go.
-    return true;
+    if (!SettingIsOn(settings().askToSave) || !isModified)
+        return true;
+    switch (WarningBox(MessageText(Msg::string_saveChanges), MessageButtons::YesNoCancel)) {
+    case platform::IDYES:
+        return SaveDocument();
+    case platform::IDCANCEL:
+        return false;
+    default:
+        return true;
+    }
 }

@@ -28,9 +28,7 @@ void TformMain::RunInitialSetup()
 
 void TformMain::ApplyWordWrap(bool on)
 {
-    Memo1->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setWordWrap(on);
     wordwrap1->setChecked(on);
 }
 

@@ -133,6 +133,9 @@ void TestStartup::newWindowStartsProgramOffset()
 
 void TestStartup::newClearsTheDocument()
 {
+    ScriptedMessageBoxes boxes;
+    boxes.answers.enqueue(platform::IDNO);
+    MessageBoxSeam seam(&boxes);
     TformMain form({program()});
     form.show();
     form.Memo1->setFocus();
@@ -140,6 +143,8 @@ void TestStartup::newClearsTheDocument()
     QVERIFY(form.isModified);
     QCOMPARE(form.windowTitle(), QStringLiteral("Orvane*"));
     form.New1->trigger();
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown[0].text, QStringLiteral("Save changes to text?"));
     QVERIFY(form.Memo1->toPlainText().isEmpty());
     QCOMPARE(form.currentFile, QStringLiteral("0"));
     QVERIFY(!form.isModified);

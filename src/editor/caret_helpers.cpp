@@ -1,0 +1,139 @@
+#include "editor/caret_helpers.h"
+
+#include "editor/Tmemopad.h"
+
+#include <QWidget>
+
+int LineOfChar(const TMemoPad &memo, int index, int &lineStart)
+{
+    const int line = memo.lineFromChar(index);
+    lineStart = memo.lineIndex(line);
+    return line;
+}
+
+int EditorLineCount(const TMemoPad &memo)
+{
+    return memo.getLineCount();
+}
+
+bool CharFromPoint(const TMemoPad &memo, int x, int y, int &line, int &index, int &lineStart)
+{
+    const TMemoPad::CharPosition hit = memo.charFromPos(QPoint(x, y));
+    if (hit.index < 0) {
+        line = index = lineStart = 0;
+        return false;
+    }
+    line = hit.line;
+    index = hit.index;
+    lineStart = memo.lineIndex(line);
+    return true;
+}
+
+ViewState CaptureViewState(const TMemoPad &memo)
+{
+    ViewState state;
+    state.firstVisibleLine = memo.firstVisibleLine();
+    state.selStart = memo.selStart();
+    state.selEnd = state.selStart + memo.selLength();
+    return state;
+}
+
+void RestoreViewState(TMemoPad &memo, const ViewState &state)
+{
+    memo.setSelStart(0);
+    memo.scrollCaret();
+    memo.lineScroll(state.firstVisibleLine);
+    memo.setSel(state.selStart, state.selEnd);
+}
+
+void ReplaceTextRange(TMemoPad &memo, const QString &text, int position, int count)
+{
+    if (position <= 0)
+        return;
+    const int top = memo.firstVisibleLine();
+    // Deleting and inserting are two whole-text sets in the old design; one
+    // set of the final text has the same outcome at half the cost.
+    QString whole = memo.text();
+    bool changed = false;
+    if (count > 0 && whole.size() >= position) {
+        whole.remove(position - 1, count);
+        changed = true;
+    }
+    const QString inserted = TMemoPad::withCrLf(text);
+    if (!inserted.isEmpty() && whole.size() >= position - 1) {
+        whole.insert(position - 1, inserted);
+        changed = true;
+    }
+    if (changed)
+        memo.setText(whole);
+    memo.lineScroll(top);
+}
+
+void ReplaceSelection(TMemoPad &memo, const QString &text, bool selectInserted)
+{
+    const int start = memo.selStart();
+    const int length = int(TMemoPad::withCrLf(text).size());
+    ReplaceTextRange(memo, text, start + 1, memo.selLength());
+    if (selectInserted) {
+        memo.setSelStart(start);
+        memo.setSelLength(length);
+    } else {
+        memo.setSelStart(start + length);
+        memo.setSelLength(0);
+    }
+}
+
+std::unique_ptr<TMemoPad> ScratchMemo(QWidget *mainWindow)
+{
+    auto memo = std::make_unique<TMemoPad>();
+    if (mainWindow)
+        memo->setScreen(mainWindow->screen());
+    memo->setAttribute(Qt::WA_DontShowOnScreen);
+    // A memo that lives until exit (the print layout) must not keep the
+    // program running after the main window closes.
+    memo->setAttribute(Qt::WA_QuitOnClose, false);
+    memo->show();
+    return memo;
+}
+
+QString ExpandTabsInText(const QString &text, int tabSize, bool *changed)
+{
+    if (changed)
+        *changed = false;
+    if (tabSize < 1 || !text.contains(QLatin1Char('\t')))
+        return text;
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    int column = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\t')) {
+            const int spaces = tabSize - column % tabSize;
+            out.append(QString(spaces, QLatin1Char(' ')));
+            column += spaces;
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0x2029)
+                   || c == QChar(0x2028)) {
+            out.append(c);
+            column = 0;
+        } else {
+            out.append(c);
+            ++column;
+        }
+    }
+    if (changed)
+        *changed = true;
+    return out;
+}
+
+bool ExpandTabs(QPlainTextEdit &control, int tabSize)
+{
+    bool changed = false;
+    // The raw text keeps U+00A0 and marks breaks with U+2029.
+    const QString expanded = ExpandTabsInText(control.document()->toRawText(), tabSize, &changed);
+    if (!changed)
+        return false;
+    if (auto *memo = qobject_cast<TMemoPad *>(&control))
+        memo->setText(expanded);
+    else
+        control.setPlainText(expanded);
+    return true;
+}

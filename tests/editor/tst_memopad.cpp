@@ -1,0 +1,531 @@
+#include "editor/Tmemopad.h"
+#include "memo_test_support.h"
+
+#include <QClipboard>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QUrl>
+#include <QtTest>
+
+namespace {
+
+// Exposes the paste and drop check for the drop test.
+class ProbeMemo : public TMemoPad {
+public:
+    using TMemoPad::canInsertFromMimeData;
+};
+
+QString numberedLines(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("line%1").arg(i);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+class TestMemoPad : public QObject {
+    Q_OBJECT
+private:
+    void addTexts();
+
+private slots:
+    void initTestCase();
+    void lineUnits_data() { addTexts(); }
+    void lineUnits();
+    void selectionRoundTrip_data() { addTexts(); }
+    void selectionRoundTrip();
+    void hitTestRoundTrip_data() { addTexts(); }
+    void hitTestRoundTrip();
+    void indexInsideLineBreak();
+    void incomingBreaksBecomeOne_data();
+    void incomingBreaksBecomeOne();
+    void noBreakSpaceSurvives();
+    void pasteGivesOneBreak();
+    void copyGivesPlainLineFeeds();
+    void shiftEnterTypesOneBreak();
+    void dropOfLocalFilesIsLeftToTheWindow();
+    void doubleClickOnlyRaisesSignal();
+    void setTextClearsUndoAndScrollsToTop();
+    void selStartDoesNotScrollSelLengthDoes();
+    void setSelKeepsDirection();
+    void lineScrollSetsFirstVisibleLine_data();
+    void lineScrollSetsFirstVisibleLine();
+    void wrappedLinesFollowEdits();
+    void wrappedLinesFollowWidth();
+    void deleteLine_data();
+    void deleteLine();
+    void tabStopsFollowFont();
+    void scrollBarsFollowWrap();
+    void readOnlyKeepsKeyboardSelection();
+    void keyDownComesBeforeTheKeyMouseDownAfterThePress();
+
+private:
+    int columns = 0;
+};
+
+void TestMemoPad::initTestCase()
+{
+    auto memo = makeMemo();
+    columns = wrapColumns(*memo);
+    QVERIFY2(columns > 5 && columns < 60, qPrintable(QString::number(columns)));
+}
+
+void TestMemoPad::addTexts()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wrap");
+    const QList<QPair<const char *, QString>> texts = {
+        {"empty", QString()},
+        {"one line", QStringLiteral("abcdef")},
+        {"CR LF run", QStringLiteral("ab\r\n\r\n\r\ncd")},
+        {"only empty lines", QStringLiteral("\r\n\r\n")},
+        {"last line empty", QStringLiteral("abc\r\n")},
+        {"4097 characters", QString(4097, QLatin1Char('x')) + QStringLiteral("\r\nyz")},
+        {"wrapping lines", QString(70, QLatin1Char('w')) + QStringLiteral("\r\n")
+                               + QString(26, QLatin1Char('q')) + QStringLiteral("\r\nend")},
+    };
+    for (const auto &entry : texts) {
+        QTest::addRow("%s, no wrap", entry.first) << entry.second << false;
+        QTest::addRow("%s, wrap", entry.first) << entry.second << true;
+    }
+}
+
+void TestMemoPad::lineUnits()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, wrap);
+    auto memo = makeMemo();
+    memo->setWordWrap(wrap);
+    memo->setText(text);
+    const QVector<Row> rows = modelRows(text, wrap ? columns : 0);
+
+    QCOMPARE(memo->text(), text);
+    QCOMPARE(memo->textLength(), int(text.size()));
+    QCOMPARE(memo->getLineCount(), int(rows.size()));
+    const bool lastEmpty = rows.last().length == 0;
+    QCOMPARE(memo->lineCount(), int(rows.size()) - (lastEmpty ? 1 : 0));
+    for (int r = 0; r < rows.size(); ++r) {
+        QCOMPARE(memo->lineIndex(r), rows[r].start);
+        QCOMPARE(memo->lineLength(rows[r].start), rows[r].length);
+        QCOMPARE(memo->lineText(r), text.mid(rows[r].start, std::min(rows[r].length, 4096)));
+        QCOMPARE(memo->isListLine(r), r < memo->lineCount());
+    }
+    QCOMPARE(memo->lineIndex(int(rows.size())), -1);
+    QCOMPARE(memo->lineText(int(rows.size())), QString());
+    for (int i = 0; i <= text.size(); ++i)
+        QCOMPARE(memo->lineFromChar(i), modelLineOf(rows, i));
+}
+
+void TestMemoPad::selectionRoundTrip()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, wrap);
+    auto memo = makeMemo();
+    memo->setWordWrap(wrap);
+    memo->setText(text);
+    QVector<int> stops;
+    for (const Row &row : modelRows(text, wrap ? columns : 0))
+        stops << row.start << row.start + row.length;
+    stops << 1 << int(text.size()) - 1;
+    for (int start : stops) {
+        if (start < 0 || start > text.size() || isInsideBreak(text, start))
+            continue;
+        memo->setSelStart(start);
+        QCOMPARE(memo->selStart(), start);
+        QCOMPARE(memo->selLength(), 0);
+        QCOMPARE(memo->lineFromChar(-1), memo->lineFromChar(start));
+        for (int end : stops) {
+            if (end < start || end > text.size() || isInsideBreak(text, end))
+                continue;
+            memo->setSelStart(start);
+            memo->setSelLength(end - start);
+            QCOMPARE(memo->selStart(), start);
+            QCOMPARE(memo->selLength(), end - start);
+            QCOMPARE(memo->selText(), text.mid(start, end - start));
+        }
+    }
+}
+
+void TestMemoPad::hitTestRoundTrip()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, wrap);
+    auto memo = makeMemo();
+    memo->setWordWrap(wrap);
+    memo->setText(text);
+    const QVector<Row> rows = modelRows(text, wrap ? columns : 0);
+    const QRect view = memo->viewport()->rect();
+    int checked = 0;
+    for (int r = 0; r < rows.size(); ++r) {
+        const bool endsLine = r + 1 == rows.size() || rows[r + 1].start > rows[r].start + rows[r].length;
+        const int last = rows[r].start + rows[r].length - (endsLine ? 0 : 1);
+        for (int i = rows[r].start; i <= last && i < text.size(); ++i) {
+            const std::optional<QPoint> at = memo->posFromChar(i);
+            QVERIFY(at.has_value());
+            const QPoint inside = *at + QPoint(1, 4);
+            if (!view.contains(inside) || !view.contains(*at + QPoint(1, 16)))
+                continue;
+            const TMemoPad::CharPosition hit = memo->charFromPos(inside);
+            QCOMPARE(hit.index, i);
+            QCOMPARE(hit.line, r);
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 0 || text.isEmpty());
+    QVERIFY(!memo->posFromChar(int(text.size())).has_value());
+    QCOMPARE(memo->charFromPos(QPoint(-1, 5)).index, -1);
+    QCOMPARE(memo->charFromPos(QPoint(5, view.height())).index, -1);
+}
+
+void TestMemoPad::indexInsideLineBreak()
+{
+    auto memo = makeMemo();
+    memo->setText(QStringLiteral("ab\r\ncd"));
+    memo->setSelStart(3); // the LF of the pair
+    QCOMPARE(memo->selStart(), 2);
+    QCOMPARE(memo->lineFromChar(3), 0);
+    QCOMPARE(memo->positionFromUnit(3), 2);
+    QCOMPARE(memo->unitFromPosition(3), 4);
+}
+
+void TestMemoPad::incomingBreaksBecomeOne_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("lone CR") << QStringLiteral("a\rb") << QStringLiteral("a\r\nb");
+    QTest::newRow("lone LF") << QStringLiteral("a\nb") << QStringLiteral("a\r\nb");
+    QTest::newRow("CR LF") << QStringLiteral("a\r\nb") << QStringLiteral("a\r\nb");
+    QTest::newRow("LF CR is two") << QStringLiteral("a\n\rb") << QStringLiteral("a\r\n\r\nb");
+    QTest::newRow("CR CR LF is two") << QStringLiteral("a\r\r\nb") << QStringLiteral("a\r\n\r\nb");
+    QTest::newRow("mixed") << QStringLiteral("1\r2\n3\r\n4\r") << QStringLiteral("1\r\n2\r\n3\r\n4\r\n");
+    QTest::newRow("U+2028 and U+2029") << QStringLiteral("a\u2028b\u2029c") << QStringLiteral("a\r\nb\r\nc");
+}
+
+void TestMemoPad::incomingBreaksBecomeOne()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    auto memo = makeMemo();
+    memo->setText(in);
+    QCOMPARE(memo->text(), out);
+    QCOMPARE(memo->getLineCount(), int(out.count(QStringLiteral("\r\n"))) + 1);
+}
+
+void TestMemoPad::noBreakSpaceSurvives()
+{
+    auto memo = makeMemo();
+    const QString text = QStringLiteral("a\u00A0b\r\n\u00A0");
+    memo->setText(text);
+    QCOMPARE(memo->text(), text);
+    QCOMPARE(memo->lineText(0), QStringLiteral("a\u00A0b"));
+    memo->setSelStart(0);
+    memo->setSelLength(memo->textLength());
+    QCOMPARE(memo->selText(), text);
+}
+
+void TestMemoPad::pasteGivesOneBreak()
+{
+    auto memo = makeMemo();
+    memo->setText(QStringLiteral("xy"));
+    memo->setSelStart(1);
+    QApplication::clipboard()->setText(QStringLiteral("a\r\nb\rc"));
+    memo->paste();
+    QCOMPARE(memo->text(), QStringLiteral("xa\r\nb\r\ncy"));
+    QCOMPARE(memo->selStart(), 8);
+}
+
+void TestMemoPad::copyGivesPlainLineFeeds()
+{
+    auto memo = makeMemo();
+    memo->setText(QStringLiteral("ab\r\n\u00A0d"));
+    memo->setSelStart(1);
+    memo->setSelLength(4);
+    memo->copy();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("b\n\u00A0"));
+    QCOMPARE(TMemoPad::clipboardText(memo->selText()), QStringLiteral("b\n\u00A0"));
+}
+
+void TestMemoPad::shiftEnterTypesOneBreak()
+{
+    auto memo = makeMemo();
+    memo->setText(QStringLiteral("ab"));
+    memo->setSelStart(1);
+    memo->setFocus();
+    QTest::keyClick(memo.get(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(memo.get(), Qt::Key_Return);
+    QCOMPARE(memo->text(), QStringLiteral("a\r\n\r\nb"));
+    QCOMPARE(memo->getLineCount(), 3);
+}
+
+void TestMemoPad::dropOfLocalFilesIsLeftToTheWindow()
+{
+    ProbeMemo memo;
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.nfo"))});
+    files.setText(QStringLiteral("/tmp/a.nfo"));
+    QVERIFY(!memo.canInsertFromMimeData(&files));
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.org/"))});
+    web.setText(QStringLiteral("https://example.org/"));
+    QVERIFY(memo.canInsertFromMimeData(&web));
+    QMimeData plain;
+    plain.setText(QStringLiteral("text"));
+    QVERIFY(memo.canInsertFromMimeData(&plain));
+}
+
+void TestMemoPad::doubleClickOnlyRaisesSignal()
+{
+    auto memo = makeMemo();
+    memo->setText(QStringLiteral("hello world"));
+    QStringList seen;
+    connect(memo.get(), &TMemoPad::mouseDown, memo.get(), [&](QMouseEvent *) { seen << "down"; });
+    connect(memo.get(), &TMemoPad::mouseUp, memo.get(), [&](QMouseEvent *) { seen << "up"; });
+    connect(memo.get(), &TMemoPad::doubleClicked, memo.get(), [&](QMouseEvent *) { seen << "double"; });
+    // The sequence a window system delivers: the second press arrives as the
+    // double-click event.
+    const QPointF onWord = *memo->posFromChar(2) + QPoint(3, 5);
+    const QPointF global = memo->viewport()->mapToGlobal(onWord);
+    const QList<QPair<QEvent::Type, Qt::MouseButtons>> sequence = {
+        {QEvent::MouseButtonPress, Qt::LeftButton},
+        {QEvent::MouseButtonRelease, Qt::NoButton},
+        {QEvent::MouseButtonDblClick, Qt::LeftButton},
+        {QEvent::MouseButtonRelease, Qt::NoButton},
+    };
+    for (const auto &step : sequence) {
+        QMouseEvent event(step.first, onWord, global, Qt::LeftButton, step.second, Qt::NoModifier);
+        QApplication::sendEvent(memo->viewport(), &event);
+    }
+    QCOMPARE(seen.count("double"), 1);
+    QVERIFY(!seen.mid(seen.indexOf("double")).contains("down"));
+    QCOMPARE(seen.last(), QStringLiteral("up"));
+    QCOMPARE(memo->selLength(), 0);
+}
+
+void TestMemoPad::setTextClearsUndoAndScrollsToTop()
+{
+    auto memo = makeMemo();
+    memo->setText(numberedLines(300));
+    memo->setSelStart(5);
+    memo->setFocus();
+    QTest::keyClicks(memo.get(), QStringLiteral("typed"));
+    QVERIFY(memo->document()->isUndoAvailable());
+    memo->lineScroll(100);
+    QCOMPARE(memo->firstVisibleLine(), 100);
+    QSignalSpy changed(memo.get(), &QPlainTextEdit::textChanged);
+    memo->setText(numberedLines(200));
+    QVERIFY(changed.count() >= 1);
+    QVERIFY(!memo->document()->isUndoAvailable());
+    QCOMPARE(memo->firstVisibleLine(), 0);
+    QCOMPARE(memo->selStart(), 0);
+}
+
+void TestMemoPad::selStartDoesNotScrollSelLengthDoes()
+{
+    auto memo = makeMemo();
+    memo->setText(numberedLines(300));
+    const int target = memo->lineIndex(200);
+    memo->setSelStart(target);
+    QCOMPARE(memo->firstVisibleLine(), 0);
+    QCOMPARE(memo->selStart(), target);
+    memo->setSelLength(3);
+    const int first = memo->firstVisibleLine();
+    QVERIFY2(first > 150 && first <= 200, qPrintable(QString::number(first)));
+    QCOMPARE(memo->selText(), QStringLiteral("lin"));
+}
+
+void TestMemoPad::setSelKeepsDirection()
+{
+    auto memo = makeMemo();
+    memo->setText(numberedLines(300));
+    memo->setSel(memo->lineIndex(250), 3);
+    QCOMPARE(memo->firstVisibleLine(), 0);
+    QCOMPARE(memo->selStart(), 3);
+    QCOMPARE(memo->selLength(), memo->lineIndex(250) - 3);
+    QCOMPARE(memo->textCursor().position(), memo->positionFromUnit(3));
+}
+
+void TestMemoPad::lineScrollSetsFirstVisibleLine_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::newRow("no wrap") << false;
+    QTest::newRow("wrap") << true;
+}
+
+void TestMemoPad::lineScrollSetsFirstVisibleLine()
+{
+    QFETCH(bool, wrap);
+    auto memo = makeMemo();
+    memo->setWordWrap(wrap);
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QString(i % 3 == 0 ? 75 : 5, QLatin1Char('a' + i % 26));
+    memo->setText(lines.join(QStringLiteral("\r\n")));
+    memo->lineScroll(40);
+    QCOMPARE(memo->firstVisibleLine(), 40);
+    memo->lineScroll(7);
+    QCOMPARE(memo->firstVisibleLine(), 47);
+    memo->lineScroll(-10);
+    QCOMPARE(memo->firstVisibleLine(), 37);
+    const TMemoPad::CharPosition top = memo->charFromPos(QPoint(6, 6));
+    QCOMPARE(top.line, 37);
+    QCOMPARE(top.index, memo->lineIndex(37));
+    memo->lineScroll(-100);
+    QCOMPARE(memo->firstVisibleLine(), 0);
+}
+
+void TestMemoPad::wrappedLinesFollowEdits()
+{
+    auto memo = makeMemo();
+    memo->setWordWrap(true);
+    QString text = numberedLines(400);
+    memo->setText(text);
+    QCOMPARE(memo->getLineCount(), 400);
+
+    // One line grows to three rows; an early edit inserts new blocks.
+    QTextCursor cursor(memo->document());
+    cursor.setPosition(memo->positionFromUnit(memo->lineIndex(10)));
+    const QString run(2 * columns + 1, QLatin1Char('z'));
+    cursor.insertText(run);
+    text.insert(memo->unitFromPosition(cursor.position()) - run.size(), run);
+    QCOMPARE(memo->text(), text);
+    cursor.setPosition(memo->positionFromUnit(memo->lineIndex(3)));
+    cursor.insertText(QStringLiteral("x\n") + run + QStringLiteral("\nz"));
+    text = memo->text();
+
+    const QVector<Row> rows = modelRows(text, columns);
+    QCOMPARE(memo->getLineCount(), int(rows.size()));
+    for (int r = 0; r < rows.size(); r += 7)
+        QCOMPARE(memo->lineIndex(r), rows[r].start);
+    QCOMPARE(memo->lineFromChar(int(text.size())), int(rows.size()) - 1);
+}
+
+void TestMemoPad::wrappedLinesFollowWidth()
+{
+    auto memo = makeMemo();
+    memo->setWordWrap(true);
+    QStringList lines;
+    for (int i = 0; i < 120; ++i)
+        lines << QString(i % 4 == 0 ? 3 * columns / 2 : 4, QLatin1Char('k'));
+    const QString text = lines.join(QStringLiteral("\r\n"));
+    memo->setText(text);
+    QCOMPARE(memo->getLineCount(), int(modelRows(text, columns).size()));
+
+    memo->setFixedSize(320 + 10 * int(QFontMetricsF(testFont()).horizontalAdvance('k')) + 4, 300);
+    QApplication::processEvents();
+    const int wider = wrapColumns(*memo);
+    QVERIFY(wider > columns);
+    memo->setText(text);
+    memo->getLineCount();
+    memo->setFixedSize(320, 300);
+    QApplication::processEvents();
+    const QVector<Row> rows = modelRows(text, columns);
+    QCOMPARE(memo->getLineCount(), int(rows.size()));
+    QCOMPARE(memo->lineIndex(int(rows.size()) - 1), rows.last().start);
+}
+
+void TestMemoPad::deleteLine_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("middle") << false << QStringLiteral("a\r\nbb\r\nc") << 1 << QStringLiteral("a\r\nc");
+    QTest::newRow("last keeps break before it")
+        << false << QStringLiteral("a\r\nbb\r\nccc") << 2 << QStringLiteral("a\r\nbb\r\n");
+    QTest::newRow("beyond the end") << false << QStringLiteral("a\r\nb") << 5 << QStringLiteral("a\r\nb");
+    const QString longLine = QString(45, QLatin1Char('l'));
+    // The expected text depends on the wrap width and is worked out below.
+    QTest::newRow("wrapped row") << true << QStringLiteral("x\r\n") + longLine << 1 << QString();
+}
+
+void TestMemoPad::deleteLine()
+{
+    QFETCH(bool, wrap);
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    QFETCH(QString, expected);
+    auto memo = makeMemo();
+    memo->setWordWrap(wrap);
+    memo->setText(text);
+    QString want = expected;
+    if (wrap) {
+        // The first row of the wrapped line goes, its other rows stay.
+        const QVector<Row> rows = modelRows(text, columns);
+        want = text;
+        want.remove(rows[line].start, rows[line].length);
+    }
+    memo->deleteLine(line);
+    QCOMPARE(memo->text(), want);
+    QVERIFY(!memo->document()->isUndoAvailable());
+}
+
+void TestMemoPad::tabStopsFollowFont()
+{
+    auto memo = makeMemo();
+    memo->setTabStops(4);
+    QCOMPARE(memo->tabStopDistance(), 4 * QFontMetricsF(testFont()).horizontalAdvance(' '));
+    QFont bigger = testFont();
+    bigger.setPixelSize(24);
+    memo->setFont(bigger);
+    QCOMPARE(memo->tabStopDistance(), 4 * QFontMetricsF(bigger).horizontalAdvance(' '));
+    memo->setText(QStringLiteral("\tb"));
+    const QPoint b = *memo->posFromChar(1);
+    const QPoint a = *memo->posFromChar(0);
+    QCOMPARE(b.x() - a.x(), qRound(4 * QFontMetricsF(bigger).horizontalAdvance(' ')));
+}
+
+void TestMemoPad::scrollBarsFollowWrap()
+{
+    auto memo = makeMemo();
+    memo->setWordWrap(true);
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    memo->setWordWrap(false);
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+void TestMemoPad::readOnlyKeepsKeyboardSelection()
+{
+    auto memo = makeMemo();
+    memo->setText(QStringLiteral("abcdef"));
+    memo->setReadOnly(true);
+    memo->setSelStart(1);
+    memo->setFocus();
+    QTest::keyClick(memo.get(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(memo.get(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClicks(memo.get(), QStringLiteral("zz"));
+    QCOMPARE(memo->text(), QStringLiteral("abcdef"));
+    QCOMPARE(memo->selText(), QStringLiteral("bc"));
+}
+
+void TestMemoPad::keyDownComesBeforeTheKeyMouseDownAfterThePress()
+{
+    auto memo = makeMemo();
+    memo->setText(QStringLiteral("abc\r\ndef"));
+    memo->setSelStart(0);
+    memo->setFocus();
+    QString textAtKeyDown;
+    connect(memo.get(), &TMemoPad::keyDown, memo.get(), [&](QKeyEvent *) { textAtKeyDown = memo->text(); });
+    QTest::keyClick(memo.get(), Qt::Key_X);
+    QCOMPARE(textAtKeyDown, QStringLiteral("abc\r\ndef"));
+    QCOMPARE(memo->text(), QStringLiteral("xabc\r\ndef"));
+
+    int caretAtMouseDown = -1;
+    connect(memo.get(), &TMemoPad::mouseDown, memo.get(), [&](QMouseEvent *) { caretAtMouseDown = memo->selStart(); });
+    const QPoint onE = *memo->posFromChar(7) + QPoint(1, 5);
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::NoModifier, onE);
+    QCOMPARE(caretAtMouseDown, 7);
+
+    QSignalSpy moves(memo.get(), &TMemoPad::mouseMove);
+    QMouseEvent hover(QEvent::MouseMove, QPointF(onE), memo->viewport()->mapToGlobal(QPointF(onE)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(memo->viewport(), &hover);
+    QCOMPARE(moves.count(), 1);
+}
+
+QTEST_MAIN(TestMemoPad)
+#include "tst_memopad.moc"
