@@ -1,13 +1,171 @@
 #include "main/form01_main.h"
 
-// Opening and saving arrive with the document commands; until then a document
-// has no file behind it.
+#include "documents/document_files.h"
+#include "documents/document_rules.h"
+#include "documents/text_loader.h"
+#include "editor/Tmemopad.h"
+#include "editor/caret_helpers.h"
+#include "messages/message_boxes.h"
+#include "messages/message_table.h"
+#include "platform/seams.h"
+#include "settings/settings_store.h"
 
-bool TformMain::LoadDocument(const QString &, const QString &) { return false; }
-int TformMain::WriteDocument(const QString &, TextEncoding) { return 0; }
-bool TformMain::SaveDocument() { return false; }
-bool TformMain::SaveDocumentAs() { return false; }
-void TformMain::ReloadDocument() {}
+#include <QAction>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+const QString kNoFile = QStringLiteral("0");
+
+// The hourglass for as long as a load runs, gone on every way out.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { restore(); }
+    void restore()
+    {
+        if (active)
+            QGuiApplication::restoreOverrideCursor();
+        active = false;
+    }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    bool active = true;
+};
+
+} // namespace
+
+// ---- loading ----
+
+bool TformMain::LoadDocument(const QString &path, const QString &encodingName)
+{
+    // The constructor knows the program folder only after the menus, whose
+    // commands are connected first; the loader needs it as its last resort.
+    if (!programFolder.isEmpty() && LoaderProgramFolder() != programFolder)
+        SetLoaderProgramFolder(programFolder);
+    WaitCursor wait;
+    const auto fail = [&](const QString &reason) {
+        wait.restore();
+        ErrorBox(OpenErrorText(path, reason));
+        return false;
+    };
+
+    TextEncoding forced = EncodingFromName(encodingName, encodingEntries);
+    // Before the first byte is read: a pipe or a device would block the
+    // check below, and an oversized file would be copied for nothing.
+    const QString problem = DocumentFileProblem(path);
+    if (!problem.isEmpty())
+        return fail(problem);
+
+    bool tempWritten = false;
+    const TextEncoding detected = EncodingOfBom(CheckEncodingAndLineEnding(path, tempWritten, true));
+    const QString source = tempWritten ? TempFilePath() : path;
+    if (forced == TextEncoding::None && detected == TextEncoding::None
+        && SettingIsOn(settings().forceUSCodePage)
+        && UsesNfoProfile(path, settings().fontSelection.value))
+        forced = TextEncoding::Western1252;
+
+    // Decoded straight into one string with LF breaks, which the editor
+    // takes as it is: no scratch editor, no second copy of the text.
+    DocumentText read = ReadDocumentText(source, forced);
+    if (tempWritten)
+        QFile::remove(source);
+    if (!read.ok)
+        return fail(read.reason);
+
+    Memo1->setText(read.text);
+    read.text.clear();
+    InsertLogStamp();
+    SetModified(false);
+    SetCurrentDocument(path, forced != TextEncoding::None ? forced : detected);
+    ApplyTabStops();
+    if (SettingIsOn(settings().autoWidth))
+        ApplyAutoWidth();
+    return true;
+}
+
+void TformMain::ReloadDocument()
+{
+    if (currentFile != kNoFile)
+        LoadDocument(currentFile, EncodingName(documentEncoding, encodingEntries));
+}
+
+// ---- saving ----
+
+int TformMain::WriteDocument(const QString &path, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::None && SettingIsOn(settings().forceUSCodePage)
+        && UsesNfoProfile(path, settings().fontSelection.value))
+        encoding = TextEncoding::Western1252;
+
+    // One conversion both finds a character the target cannot hold and
+    // gives the bytes to write, with the default character in its place.
+    bool lossless = true;
+    const QByteArray bytes = encodeText(Memo1->text(), encoding, &lossless);
+    if (!lossless
+        && WarningBox(MessageText(Msg::string_unicodeFail), MessageButtons::YesNo) != platform::IDYES)
+        return 0;
+
+    const WriteResult written = WriteFileSafely(path, bytes);
+    if (!written.ok) {
+        ErrorBox(WriteErrorText(path, written.reason));
+        return 0;
+    }
+    SetModified(false);
+    return lossless ? 1 : 2;
+}
+
+bool TformMain::SaveDocument()
+{
+    if (currentFile == kNoFile)
+        return SaveDocumentAs();
+    const int result = WriteDocument(currentFile, documentEncoding);
+    if (result == 2)
+        ReloadDocument();
+    else
+        RefreshStatusBar(false);
+    return result != 0;
+}
+
+bool TformMain::SaveDocumentAs()
+{
+    const int rememberedEncoding = saveDialogEncodingIndex;
+    platform::FileDialogRequest request;
+    request.filters = QtNameFilters(
+        tr("Text file (*.txt)|*.txt|nfo file (*.nfo)|*.nfo|diz file (*.diz)|*.diz|All files (*.*)|*.*"));
+    request.filterIndex = saveDialogFilterIndex - 1;
+    // The designed dialog adds the chosen type's extension; "txt" for the
+    // others.
+    request.defaultSuffix = FilterSuffix(request.filters.value(request.filterIndex), QStringLiteral("txt"));
+    request.fileName = saveDialogFileName;
+    request.encodings = encodingEntries;
+    request.encodingIndex = saveDialogEncodingIndex;
+
+    const platform::FileDialogResult chosen = platform::fileDialogs().save(this, request);
+    if (!chosen.accepted)
+        return false;
+    saveDialogEncodingIndex = chosen.encodingIndex;
+    if (chosen.filterIndex >= 0)
+        saveDialogFilterIndex = chosen.filterIndex + 1;
+
+    const TextEncoding encoding = EncodingAtPosition(chosen.encodingIndex, encodingEntries);
+    const int result = WriteDocument(chosen.path, encoding);
+    if (result == 0)
+        return false;
+    SetCurrentDocument(chosen.path, encoding);
+    // The editor then shows the file as it now is on disk.
+    if (chosen.encodingIndex != rememberedEncoding || result == 2)
+        ReloadDocument();
+    return true;
+}
+
+// ---- the current document ----
 
 void TformMain::SetCurrentDocument(const QString &path, TextEncoding encoding)
 {
@@ -15,17 +173,94 @@ void TformMain::SetCurrentDocument(const QString &path, TextEncoding encoding)
     ApplyDisplayProfile();
     UpdateTitle();
     PrepareSaveDialog();
+    if (path != kNoFile) {
+        AddRecentFile(path);
+        Reopen1->setEnabled(true);
+    } else {
+        Reopen1->setEnabled(false);
+    }
     documentEncoding = encoding;
     SyncSaveEncoding();
     RefreshStatusBar(false);
 }
 
-void TformMain::SyncSaveEncoding() {}
-void TformMain::PrepareSaveDialog() {}
-void TformMain::InsertLogStamp() {}
-QString TformMain::TimeDateStamp() { return QString(); }
-void TformMain::Open1Click() {}
-void TformMain::Save1Click() {}
-void TformMain::SaveAs1Click() {}
-void TformMain::Reopen1Click() {}
-void TformMain::connectDocumentCommands() {}
+void TformMain::SyncSaveEncoding()
+{
+    saveDialogEncodingIndex =
+        SaveEncodingPosition(documentEncoding, SettingAsInt(settings().defaultSaveEncoding), encodingEntries);
+}
+
+void TformMain::PrepareSaveDialog()
+{
+    saveDialogFilterIndex = SaveDialogDefaultType();
+    saveDialogFileName = SuggestedSaveName(currentFile);
+}
+
+// ---- the ".LOG" stamp ----
+
+void TformMain::InsertLogStamp()
+{
+    // The first line is the first block: a wrapped display row is no line here.
+    if (Memo1->document()->firstBlock().text() != QLatin1String(".LOG"))
+        return;
+    Memo1->setText(WithLogStamp(Memo1->text(), TimeDateStamp(), QStringLiteral("\r\n")));
+    Memo1->setSelStart(Memo1->textLength());
+    Memo1->scrollCaret();
+}
+
+QString TformMain::TimeDateStamp()
+{
+    return TimeDateStampText(platform::clock().now(), QLocale::system());
+}
+
+// ---- commands ----
+
+void TformMain::Open1Click()
+{
+    if (!AskToSaveChanges())
+        return;
+    platform::FileDialogRequest request;
+    request.filters = QtNameFilters(
+        tr("All text files (*.nfo, *.diz, *.txt)|*.nfo; *.diz; *.txt|Info files (*.nfo, *.diz)|*.nfo; "
+           "*.diz|Text files (*.txt)|*.txt|All files (*.*)|*.*"));
+    request.filterIndex = 0;
+    request.defaultSuffix = QStringLiteral("nfo");
+    request.encodings = encodingEntries;
+    request.encodingIndex = 0;
+    const platform::FileDialogResult chosen = platform::fileDialogs().open(this, request);
+    if (!chosen.accepted)
+        return;
+    // The position decides; the entry text at it is how LoadDocument is told.
+    LoadDocument(chosen.path, encodingEntries.value(chosen.encodingIndex));
+}
+
+void TformMain::Save1Click()
+{
+    SaveDocument();
+}
+
+void TformMain::SaveAs1Click()
+{
+    SaveDocumentAs();
+}
+
+void TformMain::Reopen1Click()
+{
+    if (!AskToSaveChanges())
+        return;
+    const ViewState view = CaptureViewState(*Memo1);
+    ReloadDocument();
+    RestoreViewState(*Memo1, view);
+    RefreshStatusBar(true);
+}
+
+void TformMain::connectDocumentCommands()
+{
+    for (QAction *command : {Open1, Save1, SaveAs1})
+        command->setEnabled(true);
+    Reopen1->setEnabled(currentFile != kNoFile);
+    connect(Open1, &QAction::triggered, this, &TformMain::Open1Click);
+    connect(Save1, &QAction::triggered, this, &TformMain::Save1Click);
+    connect(SaveAs1, &QAction::triggered, this, &TformMain::SaveAs1Click);
+    connect(Reopen1, &QAction::triggered, this, &TformMain::Reopen1Click);
+}

@@ -1,0 +1,195 @@
+#include "documents/document_files.h"
+
+#include "messages/message_table.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DocumentFiles", text);
+}
+
+QString tooLargeReason()
+{
+    return tr("The file is larger than %1 MB, the most this program opens.")
+        .arg(kMaxDocumentBytes / (1024 * 1024));
+}
+
+// The encoding decodeBytes really reads: None stands for the mark, else ANSI.
+TextEncoding effectiveEncoding(const QByteArray &bytes, TextEncoding encoding)
+{
+    if (encoding != TextEncoding::None)
+        return encoding;
+    for (TextEncoding marked : {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+        if (bytes.startsWith(ByteOrderMark(marked)))
+            return marked;
+    }
+    return TextEncoding::Ansi;
+}
+
+QString invalidBytesReason(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return tr("The file is not valid UTF-8 text.");
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        return tr("The file has an odd number of bytes, so it is not UTF-16 text.");
+    default:
+        return tr("The file is not valid text in code page %1.")
+            .arg(encoding == TextEncoding::Western1252 ? int(kCodePageWestern) : SystemAnsiCodePage());
+    }
+}
+
+} // namespace
+
+QString DocumentFileProblem(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return QString();
+    if (!info.isFile())
+        return tr("This is not a regular file.");
+    if (info.size() > kMaxDocumentBytes)
+        return tooLargeReason();
+    return QString();
+}
+
+void ToEditorLineBreaks(QString &text, bool *hasNul)
+{
+    const qsizetype n = text.size();
+    const char16_t *src = reinterpret_cast<const char16_t *>(text.constData());
+    bool nul = false;
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const char16_t c = src[i];
+        if (c == u'\r')
+            break;
+        nul = nul || c == 0;
+    }
+    if (i < n) {
+        // The text only ever shrinks, so it is rewritten where it stands.
+        char16_t *d = reinterpret_cast<char16_t *>(text.data());
+        qsizetype w = i;
+        for (; i < n; ++i) {
+            const char16_t c = d[i];
+            if (c == u'\r') {
+                d[w++] = u'\n';
+                if (i + 1 < n && d[i + 1] == u'\n')
+                    ++i;
+                continue;
+            }
+            nul = nul || c == 0;
+            d[w++] = c;
+        }
+        text.truncate(w);
+    }
+    if (hasNul)
+        *hasNul = nul;
+}
+
+DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding)
+{
+    DocumentText result;
+    const TextEncoding used = effectiveEncoding(bytes, encoding);
+    bool valid = true;
+    result.text = decodeBytes(bytes, used, &valid);
+    if (!valid) {
+        result.text.clear();
+        result.reason = invalidBytesReason(used);
+        return result;
+    }
+    bool hasNul = false;
+    ToEditorLineBreaks(result.text, &hasNul);
+    if (hasNul) {
+        result.text.clear();
+        result.reason = tr("The file contains NUL characters, so it is not a text file.");
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+DocumentText ReadDocumentText(const QString &path, TextEncoding encoding)
+{
+    DocumentText result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        result.reason = file.errorString();
+        return result;
+    }
+    const qint64 size = file.size();
+    if (size > kMaxDocumentBytes) {
+        result.reason = tooLargeReason();
+        return result;
+    }
+    // One byte more than the size, so that the end of the file shows without
+    // growing the buffer; files that report no size (/proc) grow it in steps.
+    QByteArray bytes(size + 1, Qt::Uninitialized);
+    qint64 got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > kMaxDocumentBytes) {
+                result.reason = tooLargeReason();
+                return result;
+            }
+            bytes.resize(got + qMax<qint64>(64 * 1024, got / 2));
+        }
+        const qint64 read = file.read(bytes.data() + got, bytes.size() - got);
+        if (read < 0) {
+            result.reason = file.errorString();
+            return result;
+        }
+        if (read == 0)
+            break;
+        got += read;
+    }
+    if (got > kMaxDocumentBytes) {
+        result.reason = tooLargeReason();
+        return result;
+    }
+    bytes.truncate(got);
+    file.close();
+    return DecodeDocumentBytes(bytes, encoding);
+}
+
+QString OpenErrorText(const QString &path, const QString &reason)
+{
+    return MessageText(Msg::string_openFileFailed) + path + QLatin1Char('\n') + reason;
+}
+
+WriteResult WriteFileSafely(const QString &path, const QByteArray &bytes)
+{
+    WriteResult result;
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir() && !(info.permissions() & QFileDevice::WriteOwner)) {
+        result.reason = tr("The file is read-only.");
+        return result;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.reason = file.errorString();
+        return result;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        result.reason = file.errorString();
+        file.cancelWriting();
+        return result;
+    }
+    if (!file.commit()) {
+        result.reason = file.errorString();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+QString WriteErrorText(const QString &path, const QString &reason)
+{
+    return path + QLatin1Char('\n') + reason;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Reading a document file into editor text and writing text back to a file,
+// as plain functions without widgets. Every failure comes back as a reason
+// the caller shows; nothing here throws or shows a box.
+//
+// What counts as a text file:
+// - any regular file up to kMaxDocumentBytes (an empty file is an empty
+//   document); a folder, a device, a pipe or a socket is refused, since
+//   reading one would block or never end;
+// - its bytes must be valid in the encoding they are read in: invalid UTF-8,
+//   an odd number of UTF-16 bytes or a broken double-byte sequence is refused
+//   rather than shown with replacement characters, because a later save would
+//   write those replacements over bytes the user never touched;
+// - its text must hold no NUL character. Single-byte pages map every byte
+//   0x01-0xFF to a character, so block art of any kind loads; a NUL byte
+//   (or a NUL code unit in UTF-16) only turns up in binary files, or in
+//   UTF-16 read as a code page, which the Open dialog's encodings list fixes.
+
+#include "platform/codecs.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The largest file that is loaded. The editor keeps a file as UTF-16 (two
+// bytes a character) plus a few hundred bytes for every line, so a load of
+// ordinary text peaks at seven to ten times the file size: 128 MiB keeps
+// that near 1 GB and a load near ten seconds on a small machine.
+inline constexpr qint64 kMaxDocumentBytes = 128LL * 1024 * 1024;
+
+struct DocumentText {
+    bool ok = false;
+    QString text;   // line breaks as LF only
+    QString reason; // why it failed, for the second line of the error box
+};
+
+// A reason why `path` cannot be loaded that shows before any byte is read
+// (not a regular file, too large); empty when nothing is known against it.
+// A missing or unreadable file is left to the read, whose error names it.
+QString DocumentFileProblem(const QString &path);
+
+// Reads the whole file and decodes it; see decodeBytes for the encodings.
+DocumentText ReadDocumentText(const QString &path, TextEncoding encoding);
+
+// Decodes bytes that were read from a file, with the checks described above.
+DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding);
+
+// Turns every CR LF and lone CR into LF in place, in one pass without a
+// second buffer; *hasNul tells whether a U+0000 was met.
+void ToEditorLineBreaks(QString &text, bool *hasNul = nullptr);
+
+// The text of the error box for a failed load: the caption of
+// string_openFileFailed, the path, and the reason on the next line.
+QString OpenErrorText(const QString &path, const QString &reason);
+
+struct WriteResult {
+    bool ok = false;
+    QString reason;
+};
+
+// Writes `bytes` to `path` so that a failure never leaves a truncated or
+// half-written file: the bytes go to a temporary file in the same folder,
+// which replaces the file only when everything was written (QSaveFile).
+// The replaced file's permissions are kept. A file whose mode has no owner
+// write bit is refused, even for root: replacing it by rename would
+// otherwise ignore its read-only state.
+WriteResult WriteFileSafely(const QString &path, const QByteArray &bytes);
+
+// The text of the error box for a failed write: the path and the reason.
+QString WriteErrorText(const QString &path, const QString &reason);

@@ -1,0 +1,366 @@
+// The plain rules of opening and saving, without a window: filters, names,
+// encoding positions, the ".LOG" stamp, decoding checks and safe writing.
+
+#include "documents/document_files.h"
+#include "documents/document_rules.h"
+#include "messages/message_table.h"
+#include "platform/codecs.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+class TestDocumentRules : public QObject {
+    Q_OBJECT
+private slots:
+    void nameFilters_data();
+    void nameFilters();
+    void filterSuffix_data();
+    void filterSuffix();
+    void suggestedSaveName_data();
+    void suggestedSaveName();
+    void saveEncodingPosition_data();
+    void saveEncodingPosition();
+    void logStamp_data();
+    void logStamp();
+    void timeDateStamp_data();
+    void timeDateStamp();
+    void editorLineBreaks_data();
+    void editorLineBreaks();
+    void decodeChecks_data();
+    void decodeChecks();
+    void fileProblems();
+    void readsFilesWithoutASize();
+    void safeWriteKeepsPermissionsAndLinks();
+    void safeWriteRefusesReadOnlyFile();
+    void failedWriteLeavesFileWhole();
+};
+
+void TestDocumentRules::nameFilters_data()
+{
+    QTest::addColumn<QString>("designed");
+    QTest::addColumn<QStringList>("filters");
+    QTest::newRow("open dialog")
+        << QStringLiteral("All text files (*.nfo, *.diz, *.txt)|*.nfo; *.diz; *.txt|Info files (*.nfo, "
+                          "*.diz)|*.nfo; *.diz|Text files (*.txt)|*.txt|All files (*.*)|*.*")
+        << QStringList{"All text files (*.nfo *.diz *.txt)", "Info files (*.nfo *.diz)",
+                       "Text files (*.txt)", "All files (*)"};
+    QTest::newRow("save dialog")
+        << QStringLiteral("Text file (*.txt)|*.txt|nfo file (*.nfo)|*.nfo|diz file (*.diz)|*.diz|All files (*.*)|*.*")
+        << QStringList{"Text file (*.txt)", "nfo file (*.nfo)", "diz file (*.diz)", "All files (*)"};
+    QTest::newRow("description without patterns")
+        << QStringLiteral("Texte|*.txt;*.asc") << QStringList{"Texte (*.txt *.asc)"};
+    QTest::newRow("unpaired tail ignored") << QStringLiteral("A|*.a|B") << QStringList{"A (*.a)"};
+}
+
+void TestDocumentRules::nameFilters()
+{
+    QFETCH(QString, designed);
+    QFETCH(QStringList, filters);
+    QCOMPARE(QtNameFilters(designed), filters);
+}
+
+void TestDocumentRules::filterSuffix_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("text") << "Text file (*.txt)" << "txt";
+    QTest::newRow("nfo") << "nfo file (*.nfo)" << "nfo";
+    QTest::newRow("all files") << "All files (*)" << "txt";
+    QTest::newRow("several") << "Info files (*.nfo *.diz)" << "txt";
+    QTest::newRow("wildcard") << "Any (*.t?t)" << "txt";
+    QTest::newRow("none chosen") << "" << "txt";
+}
+
+void TestDocumentRules::filterSuffix()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, suffix);
+    QCOMPARE(FilterSuffix(filter, QStringLiteral("txt")), suffix);
+}
+
+void TestDocumentRules::suggestedSaveName_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("suggested");
+    QTest::newRow("no file") << "0" << "";
+    QTest::newRow("txt") << "/x/readme.txt" << "/x/readme";
+    QTest::newRow("nfo") << "/x/readme.nfo" << "/x/readme";
+    QTest::newRow("diz") << "/x/file_id.diz" << "/x/file_id";
+    QTest::newRow("upper case kept whole") << "/x/README.TXT" << "/x/README.TXT";
+    QTest::newRow("only the last extension") << "/x/a.txt.txt" << "/x/a.txt";
+    QTest::newRow("other extension") << "/x/a.log" << "/x/a.log";
+    QTest::newRow("exactly four characters") << ".nfo" << ".nfo";
+    QTest::newRow("five characters") << "a.nfo" << "a";
+}
+
+void TestDocumentRules::suggestedSaveName()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, suggested);
+    QCOMPARE(SuggestedSaveName(current), suggested);
+}
+
+void TestDocumentRules::saveEncodingPosition_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<int>("defaultSave");
+    QTest::addColumn<int>("position");
+    QTest::newRow("none uses the default") << int(TextEncoding::None) << 2 << 2;
+    QTest::newRow("1252 uses the default") << int(TextEncoding::Western1252) << 4 << 4;
+    QTest::newRow("default out of range") << int(TextEncoding::None) << 5 << 0;
+    QTest::newRow("negative default") << int(TextEncoding::Western1252) << -1 << 0;
+    QTest::newRow("own encoding wins") << int(TextEncoding::Utf16LE) << 2 << 3;
+    QTest::newRow("ansi") << int(TextEncoding::Ansi) << 0 << 1;
+    QTest::newRow("utf-8") << int(TextEncoding::Utf8) << 1 << 2;
+    QTest::newRow("utf-16 be") << int(TextEncoding::Utf16BE) << 0 << 4;
+}
+
+void TestDocumentRules::saveEncodingPosition()
+{
+    QFETCH(int, encoding);
+    QFETCH(int, defaultSave);
+    QFETCH(int, position);
+    QCOMPARE(SaveEncodingPosition(TextEncoding(encoding), defaultSave, DesignedEncodingEntries()), position);
+    // Translated entries keep the positions.
+    const QStringList translated{"Standard", "ANSI", "UTF-8 (Unicode-Standard)", "UTF-16 (LE)", "UTF-16 (BE)"};
+    QCOMPARE(SaveEncodingPosition(TextEncoding(encoding), defaultSave, translated), position);
+}
+
+void TestDocumentRules::logStamp_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    const QString s = QStringLiteral("12:34 1/2/24");
+    QTest::newRow("final break: empty line before the stamp")
+        << ".LOG\r\nfirst\r\n" << ".LOG\r\nfirst\r\n\r\n" + s + "\r\n";
+    QTest::newRow("no final break: stamp on the next line")
+        << ".LOG\r\nfirst" << ".LOG\r\nfirst\r\n" + s + "\r\n";
+    QTest::newRow("only the marker") << ".LOG" << ".LOG\r\n" + s + "\r\n";
+    QTest::newRow("lower case") << ".log\r\nx" << ".log\r\nx";
+    QTest::newRow("more on the line") << ".LOG file\r\nx" << ".LOG file\r\nx";
+    QTest::newRow("leading space") << " .LOG\r\nx" << " .LOG\r\nx";
+    QTest::newRow("not the first line") << "x\r\n.LOG" << "x\r\n.LOG";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestDocumentRules::logStamp()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(WithLogStamp(text, QStringLiteral("12:34 1/2/24"), QStringLiteral("\r\n")), expected);
+}
+
+void TestDocumentRules::timeDateStamp_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("en_US") << "en_US" << "3:07 PM 3/9/24";
+    QTest::newRow("de_DE") << "de_DE" << "15:07 09.03.24";
+    // The C locale's short time has seconds; the stamp never does.
+    QTest::newRow("C") << "C" << "15:07 9 Mar 2024";
+}
+
+void TestDocumentRules::timeDateStamp()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, expected);
+    const QDateTime when(QDate(2024, 3, 9), QTime(15, 7, 42));
+    const QLocale l(locale);
+    QCOMPARE(TimeDateStampText(when, l), expected);
+    QCOMPARE(TimeDateStampText(QDateTime(), l), QString());
+}
+
+void TestDocumentRules::editorLineBreaks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("nul");
+    QTest::newRow("crlf") << "a\r\nb\r\n" << "a\nb\n" << false;
+    QTest::newRow("lone cr") << "a\rb" << "a\nb" << false;
+    QTest::newRow("lf kept") << "a\nb" << "a\nb" << false;
+    QTest::newRow("cr cr lf is two breaks") << "a\r\r\nb" << "a\n\nb" << false;
+    QTest::newRow("lf cr") << "a\n\rb" << "a\n\nb" << false;
+    QTest::newRow("trailing cr") << "a\r" << "a\n" << false;
+    QTest::newRow("nul before a break") << QString::fromLatin1("a\0b\r\n", 5) << QString::fromLatin1("a\0b\n", 4) << true;
+    QTest::newRow("nul after a break") << QString::fromLatin1("a\r\nb\0", 5) << QString::fromLatin1("a\nb\0", 4) << true;
+    QTest::newRow("empty") << "" << "" << false;
+}
+
+void TestDocumentRules::editorLineBreaks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QFETCH(bool, nul);
+    bool hasNul = !nul;
+    ToEditorLineBreaks(text, &hasNul);
+    QCOMPARE(text, expected);
+    QCOMPARE(hasNul, nul);
+}
+
+void TestDocumentRules::decodeChecks_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reasonPart");
+    using E = TextEncoding;
+    QTest::newRow("1252 block art") << QByteArray("\xdb\xb2\r\n\x81", 5) << int(E::Western1252) << true
+                                    << QStringLiteral("\u00db\u00b2\n\u0081") << "";
+    QTest::newRow("empty file") << QByteArray() << int(E::None) << true << "" << "";
+    QTest::newRow("nul in 1252") << QByteArray("a\0b", 3) << int(E::Western1252) << false << ""
+                                 << "NUL";
+    QTest::newRow("utf-16 read as ansi") << QByteArray("a\0b\0", 4) << int(E::Ansi) << false << ""
+                                         << "NUL";
+    QTest::newRow("utf-16 with its mark") << QByteArray("\xff\xfe" "a\0b\0", 6) << int(E::None) << true
+                                          << "ab" << "";
+    QTest::newRow("nul code unit in utf-16") << QByteArray("\xff\xfe\0\0", 4) << int(E::None) << false
+                                             << "" << "NUL";
+    QTest::newRow("invalid utf-8 behind a mark") << QByteArray("\xef\xbb\xbf\xc3\x28", 5) << int(E::None)
+                                                 << false << "" << "UTF-8";
+    QTest::newRow("invalid utf-8 chosen") << QByteArray("\xe9t\xe9", 3) << int(E::Utf8) << false << ""
+                                          << "UTF-8";
+    QTest::newRow("odd utf-16") << QByteArray("\xfe\xff\0A\0", 5) << int(E::None) << false << ""
+                                << "odd number";
+    QTest::newRow("odd utf-16 chosen") << QByteArray("abc", 3) << int(E::Utf16LE) << false << ""
+                                       << "odd number";
+}
+
+void TestDocumentRules::decodeChecks()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QFETCH(bool, ok);
+    QFETCH(QString, text);
+    QFETCH(QString, reasonPart);
+    const DocumentText result = DecodeDocumentBytes(bytes, TextEncoding(encoding));
+    QCOMPARE(result.ok, ok);
+    QCOMPARE(result.text, text);
+    if (ok)
+        QVERIFY(result.reason.isEmpty());
+    else
+        QVERIFY2(result.reason.contains(reasonPart), qPrintable(result.reason));
+}
+
+void TestDocumentRules::fileProblems()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(DocumentFileProblem(dir.filePath("missing.txt")), QString());
+    QCOMPARE(DocumentFileProblem(dir.path()), QString());
+
+    // A sparse file: past the limit without the disk space.
+    const QString big = dir.filePath("big.txt");
+    QVERIFY(QFile(big).open(QIODevice::WriteOnly));
+    QVERIFY(QFile(big).resize(kMaxDocumentBytes + 1));
+    QVERIFY(DocumentFileProblem(big).contains(QString::number(kMaxDocumentBytes / (1024 * 1024))));
+    const DocumentText read = ReadDocumentText(big, TextEncoding::Ansi);
+    QVERIFY(!read.ok);
+    QCOMPARE(read.reason, DocumentFileProblem(big));
+
+    const QString fifo = dir.filePath("pipe");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(!DocumentFileProblem(fifo).isEmpty());
+
+    QCOMPARE(OpenErrorText("/x/a.nfo", "why"), MessageText(Msg::string_openFileFailed) + "/x/a.nfo\nwhy");
+}
+
+void TestDocumentRules::readsFilesWithoutASize()
+{
+    // /proc files report size 0 yet have content.
+    const DocumentText read = ReadDocumentText(QStringLiteral("/proc/self/status"), TextEncoding::Ansi);
+    QVERIFY(read.ok);
+    QVERIFY(read.text.startsWith(QLatin1String("Name:")));
+}
+
+void TestDocumentRules::safeWriteKeepsPermissionsAndLinks()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("a.txt");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old contents");
+    }
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    const QString link = dir.filePath("link.txt");
+    QVERIFY(QFile::link(path, link));
+
+    QVERIFY(WriteFileSafely(link, "new").ok);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("new"));
+    // Owner, group and others; the "user" bits depend on who runs the test.
+    QCOMPARE(QFile::permissions(path) & 0x7077,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2);
+}
+
+void TestDocumentRules::safeWriteRefusesReadOnlyFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("ro.txt");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const WriteResult result = WriteFileSafely(path, "lost");
+    QVERIFY(!result.ok);
+    QVERIFY(!result.reason.isEmpty());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("keep"));
+
+    const WriteResult noFolder = WriteFileSafely(dir.filePath("no/such/folder.txt"), "x");
+    QVERIFY(!noFolder.ok);
+    QVERIFY(!noFolder.reason.isEmpty());
+    QVERIFY(!WriteFileSafely(dir.path(), "x").ok);
+}
+
+// A write that runs out of room half-way (here the file size limit, as a
+// full disk would) leaves the old file as it was and no temporary behind.
+void TestDocumentRules::failedWriteLeavesFileWhole()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("doc.nfo");
+    const QByteArray old(1000, 'o');
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const WriteResult result = WriteFileSafely(path, QByteArray(256 * 1024, 'n'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!result.ok);
+    QVERIFY(!result.reason.isEmpty());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{"doc.nfo"});
+}
+
+QTEST_GUILESS_MAIN(TestDocumentRules)
+#include "tst_document_rules.moc"
