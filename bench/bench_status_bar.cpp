@@ -14,34 +14,13 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "bench_text.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 namespace {
-
-// Lines of 20 to 140 characters, words separated by spaces, so that word wrap
-// has real work.
-QString makeDocument(qsizetype size, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    static const QString words[] = {
-        QStringLiteral("lorem"), QStringLiteral("ipsum"), QStringLiteral("dolor"), QStringLiteral("sit"),
-        QStringLiteral("amet"), QStringLiteral("consectetur"), QStringLiteral("adipiscing"),
-        QStringLiteral("elit"), QStringLiteral("\u2591\u2592\u2593"), QStringLiteral("http://example.org/x")};
-    QString text;
-    text.reserve(size + 256);
-    while (text.size() < size) {
-        const int target = 20 + int(random.bounded(121));
-        const qsizetype lineStart = text.size();
-        while (text.size() - lineStart < target) {
-            text += words[random.bounded(int(std::size(words)))];
-            text += QLatin1Char(' ');
-        }
-        text += QStringLiteral("\r\n");
-    }
-    return text;
-}
 
 struct Fixture {
     std::unique_ptr<QTemporaryDir> folder;

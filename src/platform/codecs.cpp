@@ -152,40 +152,40 @@ const SingleByteCodec *SingleByteCodec::forCodePage(int codePage)
 
 // Names for the Windows code pages first: ICU's windows-949 is the Unified
 // Hangul Code that Windows uses, a superset of plain EUC-KR.
+// ICU's names for a double-byte code page, the Windows name first; empty for others.
+std::array<const char *, 2> multiByteNames(int codePage)
+{
+    switch (codePage) {
+    case 932: return {"windows-31j", "Shift_JIS"};
+    case 936: return {"windows-936", "GBK"};
+    case 949: return {"windows-949", "EUC-KR"};
+    case 950: return {"windows-950", "Big5"};
+    default: return {nullptr, nullptr};
+    }
+}
+
+// The first of the names that ICU knows, as a decoder or an encoder.
+template <typename Converter>
+Converter multiByteConverter(int codePage)
+{
+    for (const char *name : multiByteNames(codePage)) {
+        if (!name)
+            break;
+        Converter converter(name, Converter::Flag::Stateless);
+        if (converter.isValid())
+            return converter;
+    }
+    return Converter();
+}
+
 QStringDecoder multiByteDecoder(int codePage)
 {
-    const char *names[2] = {nullptr, nullptr};
-    switch (codePage) {
-    case 932: names[0] = "windows-31j"; names[1] = "Shift_JIS"; break;
-    case 936: names[0] = "windows-936"; names[1] = "GBK"; break;
-    case 949: names[0] = "windows-949"; names[1] = "EUC-KR"; break;
-    case 950: names[0] = "windows-950"; names[1] = "Big5"; break;
-    default: return QStringDecoder();
-    }
-    for (const char *name : names) {
-        QStringDecoder decoder(name, QStringDecoder::Flag::Stateless);
-        if (decoder.isValid())
-            return decoder;
-    }
-    return QStringDecoder();
+    return multiByteConverter<QStringDecoder>(codePage);
 }
 
 QStringEncoder multiByteEncoder(int codePage)
 {
-    const char *names[2] = {nullptr, nullptr};
-    switch (codePage) {
-    case 932: names[0] = "windows-31j"; names[1] = "Shift_JIS"; break;
-    case 936: names[0] = "windows-936"; names[1] = "GBK"; break;
-    case 949: names[0] = "windows-949"; names[1] = "EUC-KR"; break;
-    case 950: names[0] = "windows-950"; names[1] = "Big5"; break;
-    default: return QStringEncoder();
-    }
-    for (const char *name : names) {
-        QStringEncoder encoder(name, QStringEncoder::Flag::Stateless);
-        if (encoder.isValid())
-            return encoder;
-    }
-    return QStringEncoder();
+    return multiByteConverter<QStringEncoder>(codePage);
 }
 
 bool isMultiByteCodePage(int codePage)

@@ -5,7 +5,7 @@
 #include "main/form01_main.h"
 #include "platform/registry_hive.h"
 #include "settings/settings_store.h"
-#include "support/scripted_seams.h"
+#include "support/main_window_test.h"
 
 #include <QAction>
 #include <QFile>
@@ -22,7 +22,7 @@ QString lines(const QStringList &rows)
 
 } // namespace
 
-class TestAutoWidth : public QObject {
+class TestAutoWidth : public MainWindowTest {
     Q_OBJECT
 private slots:
     void init();
@@ -39,10 +39,6 @@ private slots:
     void f7SwitchesMode();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<ScriptedMessageBoxes> boxes;
-    std::unique_ptr<MessageBoxSeam> seam;
-    QStringList args() const { return {dir->filePath(QStringLiteral("orvane"))}; }
     // Shows the window with an NFO document and the given text.
     void openNfo(TformMain &form, const QString &text);
     int frameOf(TformMain &form) const { return form.Width() - form.Memo1->width(); }
@@ -50,20 +46,12 @@ private:
 
 void TestAutoWidth::init()
 {
-    QFile::remove(RegistryHive::DefaultPath());
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    for (const char *name : {"fdata.nf", "tfdata.nf"})
-        QVERIFY(QFile::copy(QStringLiteral(ORVANE_SOURCE_DIR "/resources/fonts/") + QLatin1String(name),
-                            dir->filePath(QLatin1String(name))));
-    boxes = std::make_unique<ScriptedMessageBoxes>();
-    seam = std::make_unique<MessageBoxSeam>(boxes.get());
+    startWindowTest(true);
 }
 
 void TestAutoWidth::cleanup()
 {
-    seam.reset();
-    boxes.reset();
+    stopWindowTest();
 }
 
 void TestAutoWidth::openNfo(TformMain &form, const QString &text)

@@ -13,7 +13,7 @@
 #include "platform/codecs.h"
 #include "platform/registry_hive.h"
 #include "settings/settings_store.h"
-#include "support/scripted_seams.h"
+#include "support/main_window_test.h"
 
 #include <QAction>
 #include <QDir>
@@ -66,7 +66,7 @@ DocumentSnapshot snapshot(TformMain &form)
 
 } // namespace
 
-class TestDocumentIo : public QObject {
+class TestDocumentIo : public MainWindowTest {
     Q_OBJECT
 private slots:
     void init();
@@ -109,15 +109,11 @@ private slots:
     void reopenKeepsViewAndShowsDisk();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<ScriptedMessageBoxes> boxes;
     std::unique_ptr<ScriptedFileDialogs> dialogs;
     std::unique_ptr<FixedClock> fixedClock;
-    std::unique_ptr<MessageBoxSeam> boxSeam;
     std::unique_ptr<FileDialogSeam> dialogSeam;
     std::unique_ptr<ClockSeam> clockSeam;
 
-    QStringList args() const { return {dir->filePath(QStringLiteral("orvane"))}; }
     QString copied(const char *name, const QString &as = QString());
     void open(TformMain &form, const QString &path, int position = 0);
     QString errorTexts() const;
@@ -125,14 +121,10 @@ private:
 
 void TestDocumentIo::init()
 {
-    QFile::remove(RegistryHive::DefaultPath());
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    boxes = std::make_unique<ScriptedMessageBoxes>();
+    startWindowTest();
     dialogs = std::make_unique<ScriptedFileDialogs>();
     fixedClock = std::make_unique<FixedClock>();
     fixedClock->when = QDateTime(QDate(2024, 3, 9), QTime(15, 7, 42));
-    boxSeam = std::make_unique<MessageBoxSeam>(boxes.get());
     dialogSeam = std::make_unique<FileDialogSeam>(dialogs.get());
     clockSeam = std::make_unique<ClockSeam>(fixedClock.get());
     // A western system unless a test says otherwise.
@@ -144,7 +136,7 @@ void TestDocumentIo::cleanup()
     SetSystemAnsiCodePageOverride(0);
     clockSeam.reset();
     dialogSeam.reset();
-    boxSeam.reset();
+    stopWindowTest();
     if (dir) {
         // Read-only files left by a test must not stop the folder's removal.
         for (const QString &name : QDir(dir->path()).entryList(QDir::Files))

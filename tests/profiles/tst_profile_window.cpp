@@ -5,7 +5,7 @@
 #include "platform/registry_hive.h"
 #include "settings/settings_store.h"
 #include "shell/registry.h"
-#include "support/scripted_seams.h"
+#include "support/main_window_test.h"
 
 #include <QAction>
 #include <QFile>
@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestProfileWindow : public QObject {
+class TestProfileWindow : public MainWindowTest {
     Q_OBJECT
 private slots:
     void init();
@@ -31,29 +31,17 @@ private slots:
     void wordWrapKeepsViewAndTabStops();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<ScriptedMessageBoxes> boxes;
-    std::unique_ptr<MessageBoxSeam> seam;
-    QStringList args() const { return {dir->filePath(QStringLiteral("orvane"))}; }
     void show(TformMain &form, const QString &path, const QString &text);
 };
 
 void TestProfileWindow::init()
 {
-    QFile::remove(RegistryHive::DefaultPath());
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    for (const char *name : {"fdata.nf", "tfdata.nf"})
-        QVERIFY(QFile::copy(QStringLiteral(ORVANE_SOURCE_DIR "/resources/fonts/") + QLatin1String(name),
-                            dir->filePath(QLatin1String(name))));
-    boxes = std::make_unique<ScriptedMessageBoxes>();
-    seam = std::make_unique<MessageBoxSeam>(boxes.get());
+    startWindowTest(true);
 }
 
 void TestProfileWindow::cleanup()
 {
-    seam.reset();
-    boxes.reset();
+    stopWindowTest();
 }
 
 // Makes `path` the current document with `text` in the editor, as a load would.

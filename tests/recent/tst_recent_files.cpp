@@ -5,7 +5,7 @@
 #include "platform/registry_hive.h"
 #include "settings/settings_store.h"
 #include "shell/registry.h"
-#include "support/scripted_seams.h"
+#include "support/main_window_test.h"
 
 #include <QAction>
 #include <QFile>
@@ -62,7 +62,7 @@ QStringList numbered(const QString &prefix, int count)
 
 } // namespace
 
-class TestRecentFiles : public QObject {
+class TestRecentFiles : public MainWindowTest {
     Q_OBJECT
 private slots:
     void init();
@@ -81,25 +81,16 @@ private slots:
     void twoInstancesKeepEachOthersEntries();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<ScriptedMessageBoxes> boxes;
-    std::unique_ptr<MessageBoxSeam> seam;
-    QStringList args() const { return {dir->filePath(QStringLiteral("orvane"))}; }
 };
 
 void TestRecentFiles::init()
 {
-    QFile::remove(RegistryHive::DefaultPath());
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    boxes = std::make_unique<ScriptedMessageBoxes>();
-    seam = std::make_unique<MessageBoxSeam>(boxes.get());
+    startWindowTest();
 }
 
 void TestRecentFiles::cleanup()
 {
-    seam.reset();
-    boxes.reset();
+    stopWindowTest();
 }
 
 void TestRecentFiles::menuShowsStoredEntries()

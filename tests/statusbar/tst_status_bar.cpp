@@ -6,7 +6,7 @@
 #include "platform/registry_hive.h"
 #include "settings/settings_store.h"
 #include "shell/registry.h"
-#include "support/scripted_seams.h"
+#include "support/main_window_test.h"
 
 #include <QAction>
 #include <QFile>
@@ -49,7 +49,7 @@ void setWritable(const QString &path, bool writable)
 
 } // namespace
 
-class TestStatusBar : public QObject {
+class TestStatusBar : public MainWindowTest {
     Q_OBJECT
 private slots:
     void init();
@@ -70,25 +70,16 @@ private slots:
     void viewCommands();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<ScriptedMessageBoxes> boxes;
-    std::unique_ptr<MessageBoxSeam> seam;
-    QStringList args() const { return {dir->filePath(QStringLiteral("orvane"))}; }
 };
 
 void TestStatusBar::init()
 {
-    QFile::remove(RegistryHive::DefaultPath());
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    boxes = std::make_unique<ScriptedMessageBoxes>();
-    seam = std::make_unique<MessageBoxSeam>(boxes.get());
+    startWindowTest();
 }
 
 void TestStatusBar::cleanup()
 {
-    seam.reset();
-    boxes.reset();
+    stopWindowTest();
 }
 
 void TestStatusBar::newDocument()
