@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Usage: smoke.sh ORVANE [ARGS...]; runs inside an X server (xvfb-run).
+# Usage: smoke.sh TITLE ORVANE [ARGS...]; runs inside an X server (xvfb-run)
+# and waits for a window whose title is exactly TITLE.
 set -u
-program=$1; shift
+title=$1; program=$2; shift 2
 "$program" "$@" &
 pid=$!
 fail() { echo "smoke: $*"; kill "$pid" 2>/dev/null; exit 1; }
 
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Orvane$' | head -n 1)
-[ -n "$window" ] || fail "no window titled Orvane appeared"
+pattern="^$(printf '%s' "$title" | sed 's/[].[^$*+?(){}|\\]/\\&/g')\$"
+window=$(timeout 30 xdotool search --sync --onlyvisible --name "$pattern" | head -n 1)
+[ -n "$window" ] || fail "no window titled '$title' appeared"
 echo "smoke: window $window mapped, title: $(xdotool getwindowname "$window")"
 
 # Without a window manager nothing gets focus by itself.
