@@ -128,28 +128,8 @@ private slots:
         QTest::newRow("Hangul in 949") << u("한") << 949 << QByteArray("\xC7\xD1") << true;
         QTest::newRow("Traditional Chinese in 950") << u("中文") << 950 << QByteArray("\xA4\xA4\xA4\xE5") << true;
         QTest::newRow("Hangul in 950") << u("x한") << 950 << QByteArray("x?") << false;
-    }
-
-    void encodeReportsLoss()
-    {
-        QFETCH(QString, text);
-        QFETCH(int, codePage);
-        QFETCH(QByteArray, bytes);
-        QFETCH(bool, lossless);
-        bool exact = !lossless;
-        QCOMPARE(encodeCodePage(text, codePage, &exact), bytes);
-        QCOMPARE(exact, lossless);
-        QCOMPARE(CanEncodeLossless(text, codePage), lossless);
-    }
-
-    // ICU converts a few characters in a double-byte page one way only: they
-    // would read back as another character, so they count as lost.
-    void doubleByteOneWayMappingsAreLoss_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("codePage");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("lossless");
+        // ICU converts a few characters in a double-byte page one way only: they
+        // would read back as another character, so they count as lost.
         // Encodes as 87 82 without an error, which reads back as U+2116.
         QTest::newRow("U+F86F in 932") << QString(QChar(0xF86F)) << 932 << QByteArray("?") << false;
         QTest::newRow("numero sign in 932") << u("\u2116") << 932 << QByteArray("\x87\x82") << true;
@@ -157,7 +137,7 @@ private slots:
         QTest::newRow("e acute in 936") << u("é") << 936 << QByteArray("\xA8\xA6") << true;
     }
 
-    void doubleByteOneWayMappingsAreLoss()
+    void encodeReportsLoss()
     {
         QFETCH(QString, text);
         QFETCH(int, codePage);
