@@ -1,13 +1,10 @@
 #include "editor/display_profiles.h"
 
+#include "settings/settings_catalogue.h"
+
 #include <QPalette>
 
 namespace {
-
-const QString kAlwaysAscii = QStringLiteral("alwaysAscii");
-const QString kAlwaysAnsi = QStringLiteral("alwaysAnsi");
-const QString kByExtensionAscii = QStringLiteral("extensionSelectDefaultAscii");
-const QString kByExtensionAnsi = QStringLiteral("extensionSelectDefaultAnsi");
 
 QString asciiLower(QString text)
 {
@@ -57,17 +54,19 @@ FileKind FileKindOf(const QString &path, const QString &associationString)
 
 bool IsKnownFontSelection(const QString &word)
 {
-    return word == kAlwaysAscii || word == kAlwaysAnsi || word == kByExtensionAscii
-        || word == kByExtensionAnsi;
+    for (const QLatin1String known : FontSelectionWord::all)
+        if (word == known)
+            return true;
+    return false;
 }
 
 bool UsesNfoProfileFor(FileKind kind, const QString &word)
 {
-    if (word == kAlwaysAnsi)
+    if (word == FontSelectionWord::alwaysAnsi)
         return false;
-    if (word == kByExtensionAscii)
+    if (word == FontSelectionWord::extensionSelectDefaultAscii)
         return kind != FileKindText;
-    if (word == kByExtensionAnsi)
+    if (word == FontSelectionWord::extensionSelectDefaultAnsi)
         return kind == FileKindNfo;
     return true;
 }
@@ -85,7 +84,7 @@ int DefaultSaveFileType(FileKind kind, const QString &fontSelection)
         return 2;
     if (kind == FileKindText)
         return 1;
-    return (fontSelection == kAlwaysAscii || fontSelection == kByExtensionAscii) ? 2 : 1;
+    return (fontSelection == FontSelectionWord::alwaysAscii || fontSelection == FontSelectionWord::extensionSelectDefaultAscii) ? 2 : 1;
 }
 
 QColor ColorFromSetting(int value, const QPalette &palette)

@@ -220,13 +220,13 @@ void TformMain::buildMenus()
     connect(alphablend1, &QAction::triggered, this, &TformMain::alphablend1Click);
     connect(wordwrap1, &QAction::triggered, this, &TformMain::Wordwrap1Click);
     connect(AlwaysuseNFOfontASCII1, &QAction::triggered, this,
-            [this] { ChangeFontSelection(QStringLiteral("alwaysAscii")); });
+            [this] { ChangeFontSelection(FontSelectionWord::alwaysAscii); });
     connect(Alwaysusetextfont1, &QAction::triggered, this,
-            [this] { ChangeFontSelection(QStringLiteral("alwaysAnsi")); });
+            [this] { ChangeFontSelection(FontSelectionWord::alwaysAnsi); });
     connect(Determinebyextensiondefaulttonfo1, &QAction::triggered, this,
-            [this] { ChangeFontSelection(QStringLiteral("extensionSelectDefaultAscii")); });
+            [this] { ChangeFontSelection(FontSelectionWord::extensionSelectDefaultAscii); });
     connect(Determinebyextensiondefaulttotxt1, &QAction::triggered, this,
-            [this] { ChangeFontSelection(QStringLiteral("extensionSelectDefaultAnsi")); });
+            [this] { ChangeFontSelection(FontSelectionWord::extensionSelectDefaultAnsi); });
 
     // Commands whose work is not built yet stay visible but disabled.
     for (QAction *pending :

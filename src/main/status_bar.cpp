@@ -32,11 +32,6 @@ void setPanelWidth(QLabel *panel, int width)
     panel->setVisible(width > 0);
 }
 
-QString flagText(bool on)
-{
-    return on ? QString(kSettingOn) : QString(kSettingOff);
-}
-
 // The item commands: the check mark follows the setting, which flips. Taking
 // the state from the setting makes a menu click (which has toggled the check
 // mark already) and a direct call do the same.
@@ -44,7 +39,7 @@ void toggleStatusItem(TformMain &form, QAction *item, SettingsValue &setting, bo
 {
     const bool on = !SettingIsOn(setting);
     item->setChecked(on);
-    form.SetSetting(setting, flagText(on));
+    form.SetSetting(setting, FlagText(on));
     form.RefreshStatusBar(caretOnly);
 }
 
@@ -127,7 +122,7 @@ void TformMain::RefreshStatusBar(bool caretOnly)
 void TformMain::StatusbarMenuClick()
 {
     const bool show = !SettingIsOn(settings().showStatusBar);
-    SetSetting(settings().showStatusBar, flagText(show));
+    SetSetting(settings().showStatusBar, FlagText(show));
     StatusBar1->setVisible(show);
     StatusbarMenu->setChecked(show);
     RefreshStatusBar(false);

@@ -6,19 +6,10 @@
 
 #include <QAction>
 
-namespace {
-
-QString flagText(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-} // namespace
-
 void TformMain::Topmost1Click()
 {
     const bool on = !SettingIsOn(settings().alwaysOnTop);
-    SetSetting(settings().alwaysOnTop, flagText(on));
+    SetSetting(settings().alwaysOnTop, FlagText(on));
     ApplyTopMost(on);
 }
 
@@ -27,7 +18,7 @@ void TformMain::Wordwrap1Click()
     // Re-wrapping resets the view; keep the first visible line and the selection.
     const ViewState view = CaptureViewState(*Memo1);
     const bool on = !SettingIsOn(settings().wordWrap);
-    SetSetting(settings().wordWrap, flagText(on));
+    SetSetting(settings().wordWrap, FlagText(on));
     ApplyWordWrap(on);
     RestoreViewState(*Memo1, view);
     ApplyTabStops();
@@ -36,12 +27,12 @@ void TformMain::Wordwrap1Click()
 void TformMain::Readonly1Click()
 {
     const bool allow = !SettingIsOn(settings().allowTextChanges);
-    SetSetting(settings().allowTextChanges, flagText(allow));
+    SetSetting(settings().allowTextChanges, FlagText(allow));
     ApplyReadOnly(allow);
 }
 
 void TformMain::alphablend1Click()
 {
-    SetSetting(settings().alphaBlend, flagText(!SettingIsOn(settings().alphaBlend)));
+    SetSetting(settings().alphaBlend, FlagText(!SettingIsOn(settings().alphaBlend)));
     ApplyAlphaBlend();
 }

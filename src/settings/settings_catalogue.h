@@ -151,6 +151,12 @@ inline bool SettingIsOn(const SettingsValue &setting)
 inline constexpr QLatin1String kSettingOn{"1"};
 inline constexpr QLatin1String kSettingOff{"0"};
 
+// The stored text of a flag.
+inline QString FlagText(bool on)
+{
+    return on ? QString(kSettingOn) : QString(kSettingOff);
+}
+
 // The words of `fontSelection`, in the order the Options dialog lists them.
 namespace FontSelectionWord {
 inline constexpr QLatin1String alwaysAscii{"alwaysAscii"};
