@@ -14,10 +14,12 @@ QString tr(const char *text)
     return QCoreApplication::translate("DocumentFiles", text);
 }
 
+qint64 g_maxBytesOverride = 0;
+
 QString tooLargeReason()
 {
     return tr("The file is larger than %1 MB, the most this program opens.")
-        .arg(kMaxDocumentBytes / (1024 * 1024));
+        .arg(MaxDocumentBytes() / (1024 * 1024));
 }
 
 // The encoding decodeBytes really reads: None stands for the mark, else ANSI.
@@ -36,6 +38,7 @@ QString invalidBytesReason(TextEncoding encoding)
 {
     switch (encoding) {
     case TextEncoding::Utf8:
+    case TextEncoding::Utf8NoMark:
         return tr("The file is not valid UTF-8 text.");
     case TextEncoding::Utf16LE:
     case TextEncoding::Utf16BE:
@@ -48,6 +51,16 @@ QString invalidBytesReason(TextEncoding encoding)
 
 } // namespace
 
+qint64 MaxDocumentBytes()
+{
+    return g_maxBytesOverride > 0 ? g_maxBytesOverride : kMaxDocumentBytes;
+}
+
+void SetMaxDocumentBytesOverride(qint64 bytes)
+{
+    g_maxBytesOverride = bytes;
+}
+
 QString DocumentFileProblem(const QString &path)
 {
     const QFileInfo info(path);
@@ -55,7 +68,7 @@ QString DocumentFileProblem(const QString &path)
         return QString();
     if (!info.isFile())
         return tr("This is not a regular file.");
-    if (info.size() > kMaxDocumentBytes)
+    if (info.size() > MaxDocumentBytes())
         return tooLargeReason();
     return QString();
 }
@@ -115,16 +128,16 @@ DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding)
     return result;
 }
 
-DocumentText ReadDocumentText(const QString &path, TextEncoding encoding)
+DocumentBytes ReadDocumentBytes(const QString &path, qint64 maxBytes)
 {
-    DocumentText result;
+    DocumentBytes result;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         result.reason = file.errorString();
         return result;
     }
     const qint64 size = file.size();
-    if (size > kMaxDocumentBytes) {
+    if (size > maxBytes) {
         result.reason = tooLargeReason();
         return result;
     }
@@ -134,7 +147,7 @@ DocumentText ReadDocumentText(const QString &path, TextEncoding encoding)
     qint64 got = 0;
     for (;;) {
         if (got == bytes.size()) {
-            if (got > kMaxDocumentBytes) {
+            if (got > maxBytes) {
                 result.reason = tooLargeReason();
                 return result;
             }
@@ -149,13 +162,25 @@ DocumentText ReadDocumentText(const QString &path, TextEncoding encoding)
             break;
         got += read;
     }
-    if (got > kMaxDocumentBytes) {
+    if (got > maxBytes) {
         result.reason = tooLargeReason();
         return result;
     }
     bytes.truncate(got);
-    file.close();
-    return DecodeDocumentBytes(bytes, encoding);
+    result.bytes = std::move(bytes);
+    result.ok = true;
+    return result;
+}
+
+DocumentText ReadDocumentText(const QString &path, TextEncoding encoding)
+{
+    DocumentBytes read = ReadDocumentBytes(path);
+    if (!read.ok) {
+        DocumentText result;
+        result.reason = read.reason;
+        return result;
+    }
+    return DecodeDocumentBytes(read.bytes, encoding);
 }
 
 QString OpenErrorText(const QString &path, const QString &reason)

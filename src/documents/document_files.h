@@ -4,7 +4,7 @@
 // the caller shows; nothing here throws or shows a box.
 //
 // What counts as a text file:
-// - any regular file up to kMaxDocumentBytes (an empty file is an empty
+// - any regular file up to MaxDocumentBytes() (an empty file is an empty
 //   document); a folder, a device, a pipe or a socket is refused, since
 //   reading one would block or never end;
 // - its bytes must be valid in the encoding they are read in: invalid UTF-8,
@@ -27,6 +27,11 @@
 // that near 1 GB and a load near ten seconds on a small machine.
 inline constexpr qint64 kMaxDocumentBytes = 128LL * 1024 * 1024;
 
+// The limit in force: kMaxDocumentBytes unless a test has set a smaller one
+// (0 goes back to it), so that the limit's rules can be shown on small files.
+qint64 MaxDocumentBytes();
+void SetMaxDocumentBytesOverride(qint64 bytes);
+
 struct DocumentText {
     bool ok = false;
     QString text;   // line breaks as LF only
@@ -37,6 +42,17 @@ struct DocumentText {
 // (not a regular file, too large); empty when nothing is known against it.
 // A missing or unreadable file is left to the read, whose error names it.
 QString DocumentFileProblem(const QString &path);
+
+struct DocumentBytes {
+    bool ok = false;
+    QByteArray bytes;
+    QString reason; // why it failed, for the second line of the error box
+};
+
+// Reads the whole file, refusing one of more than maxBytes. The limit is
+// meant for the file the user opened; a cleaned copy of it may be larger
+// (every LF becomes CR LF) and is read with a limit of its own.
+DocumentBytes ReadDocumentBytes(const QString &path, qint64 maxBytes = MaxDocumentBytes());
 
 // Reads the whole file and decodes it; see decodeBytes for the encodings.
 DocumentText ReadDocumentText(const QString &path, TextEncoding encoding);

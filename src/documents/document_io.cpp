@@ -45,6 +45,11 @@ private:
 
 bool TformMain::LoadDocument(const QString &path, const QString &encodingName)
 {
+    return LoadDocumentIn(path, EncodingFromName(encodingName, encodingEntries));
+}
+
+bool TformMain::LoadDocumentIn(const QString &path, TextEncoding forced)
+{
     // The constructor knows the program folder only after the menus, whose
     // commands are connected first; the loader needs it as its last resort.
     if (!programFolder.isEmpty() && LoaderProgramFolder() != programFolder)
@@ -56,7 +61,6 @@ bool TformMain::LoadDocument(const QString &path, const QString &encodingName)
         return false;
     };
 
-    TextEncoding forced = EncodingFromName(encodingName, encodingEntries);
     // Before the first byte is read: a pipe or a device would block the
     // check below, and an oversized file would be copied for nothing.
     const QString problem = DocumentFileProblem(path);
@@ -64,23 +68,36 @@ bool TformMain::LoadDocument(const QString &path, const QString &encodingName)
         return fail(problem);
 
     bool tempWritten = false;
-    const TextEncoding detected = EncodingOfBom(CheckEncodingAndLineEnding(path, tempWritten, true));
-    const QString source = tempWritten ? TempFilePath() : path;
-    if (forced == TextEncoding::None && detected == TextEncoding::None
-        && SettingIsOn(settings().forceUSCodePage)
-        && UsesNfoProfile(path, settings().fontSelection.value))
-        forced = TextEncoding::Western1252;
-
-    // Decoded straight into one string with LF breaks, which the editor
-    // takes as it is: no scratch editor, no second copy of the text.
-    DocumentText read = ReadDocumentText(source, forced);
+    const TextEncoding detected =
+        EncodingOfBom(CheckEncodingAndLineEnding(path, tempWritten, true, forced));
+    // The size limit is the file's own; its cleaned copy may be up to twice
+    // as large (every LF becomes CR LF).
+    DocumentBytes read = tempWritten ? ReadDocumentBytes(TempFilePath(), 2 * MaxDocumentBytes())
+                                     : ReadDocumentBytes(path);
     if (tempWritten)
-        QFile::remove(source);
+        QFile::remove(TempFilePath());
     if (!read.ok)
         return fail(read.reason);
 
-    Memo1->setText(read.text);
-    read.text.clear();
+    if (forced == TextEncoding::None && detected == TextEncoding::None) {
+        // UTF-8 without a mark comes first: most text written today is that,
+        // and it is remembered so that a save writes no mark either.
+        if (IsUtf8WithMultiByte(read.bytes))
+            forced = TextEncoding::Utf8NoMark;
+        else if (SettingIsOn(settings().forceUSCodePage)
+                 && UsesNfoProfile(path, settings().fontSelection.value))
+            forced = TextEncoding::Western1252;
+    }
+
+    // Decoded straight into one string with LF breaks, which the editor
+    // takes as it is: no scratch editor, no second copy of the text.
+    DocumentText text = DecodeDocumentBytes(read.bytes, forced);
+    read.bytes = QByteArray();
+    if (!text.ok)
+        return fail(text.reason);
+
+    Memo1->setText(text.text);
+    text.text.clear();
     InsertLogStamp();
     SetModified(false);
     SetCurrentDocument(path, forced != TextEncoding::None ? forced : detected);
@@ -92,8 +109,10 @@ bool TformMain::LoadDocument(const QString &path, const QString &encodingName)
 
 void TformMain::ReloadDocument()
 {
+    // Code page 1252 came from the NFO rule, which is asked again.
     if (currentFile != kNoFile)
-        LoadDocument(currentFile, EncodingName(documentEncoding, encodingEntries));
+        LoadDocumentIn(currentFile, documentEncoding == TextEncoding::Western1252 ? TextEncoding::None
+                                                                                 : documentEncoding);
 }
 
 // ---- saving ----
@@ -154,7 +173,12 @@ bool TformMain::SaveDocumentAs()
     if (chosen.filterIndex >= 0)
         saveDialogFilterIndex = chosen.filterIndex + 1;
 
-    const TextEncoding encoding = EncodingAtPosition(chosen.encodingIndex, encodingEntries);
+    TextEncoding encoding = EncodingAtPosition(chosen.encodingIndex, encodingEntries);
+    // A file read as UTF-8 without a mark keeps that form unless the user
+    // picks another encoding.
+    if (documentEncoding == TextEncoding::Utf8NoMark && encoding == TextEncoding::Utf8
+        && chosen.encodingIndex == rememberedEncoding)
+        encoding = TextEncoding::Utf8NoMark;
     const int result = WriteDocument(chosen.path, encoding);
     if (result == 0)
         return false;

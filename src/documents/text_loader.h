@@ -23,18 +23,27 @@ enum class BomEncoding { None, Utf8, Utf16LE, Utf16BE };
 // With scanWhole false only the first five bytes at most are read and no copy
 // is written (the settings store uses this form).
 //
-// With scanWhole true, a doubled CR among bytes 0 to 400 makes the loader
-// write a cleaned copy of the whole file: a run of CRs becomes one CR, CR LF
-// and LF alone become CR LF, a lone CR stays, every other byte (the mark
-// included) is copied unchanged. tempWritten is then true and TempFilePath()
-// names the copy. When no copy could be written (no usable folder, a read
-// failing before the end of the file, a write error) tempWritten is false
-// and no partial copy is left behind.
-BomEncoding CheckEncodingAndLineEnding(const QString &path, bool &tempWritten, bool scanWhole);
+// With scanWhole true the whole file is searched for a doubled CR, wherever
+// it first occurs, and when there is one the loader writes a cleaned copy of
+// the whole file: a run of CRs becomes one CR, CR LF and LF alone become
+// CR LF, a lone CR stays, everything else (the mark included) is copied
+// unchanged. tempWritten is then true and TempFilePath() names the copy.
+// When no copy could be written (no usable folder, a read failing before the
+// end of the file, a write error) tempWritten is false and no partial copy
+// is left behind.
+//
+// The search and the copy work in the file's own code units: 16-bit units in
+// the file's byte order for UTF-16 (by its mark, or by readAs when the caller
+// reads it as UTF-16 whatever its mark says), bytes for everything else, so
+// a character of UTF-16 text whose bytes look like CRs is never touched.
+BomEncoding CheckEncodingAndLineEnding(const QString &path, bool &tempWritten, bool scanWhole,
+                                       TextEncoding readAs = TextEncoding::None);
 
 // The same on a device the caller has opened for reading; the path form
-// opens the file and calls this.
-BomEncoding CheckEncodingAndLineEnding(QIODevice &source, bool &tempWritten, bool scanWhole);
+// opens the file and calls this. A device that cannot seek is kept in memory
+// while it is searched.
+BomEncoding CheckEncodingAndLineEnding(QIODevice &source, bool &tempWritten, bool scanWhole,
+                                       TextEncoding readAs = TextEncoding::None);
 
 // The path of the copy written by the most recent check that wrote one,
 // empty before. The caller deletes the file after reading it.

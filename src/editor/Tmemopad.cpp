@@ -13,6 +13,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -23,26 +25,52 @@ constexpr QChar ParagraphSeparator(0x2029);
 // the edit rather than re-lay out the touched blocks at the next query.
 constexpr int MaxDirtyBlocks = 512;
 
-bool isBreakChar(QChar c)
+// Characters the text document itself would take as a break (the two frame
+// marks are its own), besides CR and LF.
+constexpr char16_t kSeparators[TMemoPad::SeparatorCount] = {0x2028, 0x2029, 0xFDD0, 0xFDD1};
+
+// Stand-ins come from the Private Use Area, which no ordinary text uses.
+constexpr char16_t kStandInFirst = 0xE000;
+constexpr char16_t kStandInLast = 0xF8FF;
+
+int separatorIndex(char16_t c)
 {
-    return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == LineSeparator
-           || c == ParagraphSeparator;
+    // One compare for almost every character.
+    if (c < 0x2028)
+        return -1;
+    for (int i = 0; i < TMemoPad::SeparatorCount; ++i) {
+        if (kSeparators[i] == c)
+            return i;
+    }
+    return -1;
 }
 
-// Every CR LF, CR, LF, U+2028 and U+2029 becomes `lineBreak`.
-QString convertBreaks(const QString &text, QLatin1String lineBreak)
+bool isCrOrLf(QChar c)
 {
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+bool isBreakChar(QChar c)
+{
+    return isCrOrLf(c) || c == LineSeparator || c == ParagraphSeparator;
+}
+
+// Every CR LF and lone CR or LF becomes `lineBreak`; with `separators` also
+// U+2028 and U+2029.
+QString convertBreaks(const QString &text, QLatin1String lineBreak, bool separators = true)
+{
+    const auto isBreak = [separators](QChar c) { return separators ? isBreakChar(c) : isCrOrLf(c); };
     const qsizetype n = text.size();
     const QChar *s = text.constData();
     qsizetype first = 0;
-    while (first < n && !isBreakChar(s[first]))
+    while (first < n && !isBreak(s[first]))
         ++first;
     if (first == n)
         return text;
     if (lineBreak == QLatin1String("\n")) {
         bool onlyLf = true;
         for (qsizetype i = first; i < n && onlyLf; ++i)
-            onlyLf = !isBreakChar(s[i]) || s[i] == QLatin1Char('\n');
+            onlyLf = !isBreak(s[i]) || s[i] == QLatin1Char('\n');
         if (onlyLf)
             return text;
     }
@@ -51,7 +79,7 @@ QString convertBreaks(const QString &text, QLatin1String lineBreak)
     out.append(s, first);
     for (qsizetype i = first; i < n; ++i) {
         const QChar c = s[i];
-        if (!isBreakChar(c)) {
+        if (!isBreak(c)) {
             out.append(c);
             continue;
         }
@@ -324,12 +352,13 @@ std::optional<TMemoPad::BlockRow> TMemoPad::rowOfLine(int line) const
 
 QString TMemoPad::text() const
 {
-    return withCrLf(document()->toRawText());
+    return showSeparators(withCrLf(document()->toRawText()));
 }
 
 void TMemoPad::setText(const QString &text)
 {
-    setPlainText(normalizeLineBreaks(text));
+    std::fill(std::begin(standIns), std::end(standIns), char16_t(0));
+    setPlainText(hideSeparators(convertBreaks(text, QLatin1String("\n"), false), false));
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
 }
@@ -365,11 +394,98 @@ QString TMemoPad::documentText(const QTextBlock &block, int start, int length) c
     // Copying an ordinary block is cheaper than placing a cursor, which lays
     // the block out; a huge block is read through a cursor over the range only.
     if (block.length() <= 65536)
-        return block.text().mid(start, length);
+        return showSeparators(block.text().mid(start, length));
     QTextCursor cursor(document());
     cursor.setPosition(block.position() + start);
     cursor.setPosition(block.position() + start + length, QTextCursor::KeepAnchor);
-    return cursor.selectedText();
+    return showSeparators(cursor.selectedText());
+}
+
+// ------------------------------------------------------ separator stand-ins
+
+QString TMemoPad::hideSeparators(QString text, bool avoidDocument)
+{
+    const qsizetype n = text.size();
+    const char16_t *s = reinterpret_cast<const char16_t *>(text.constData());
+    qsizetype first = 0;
+    while (first < n && separatorIndex(s[first]) < 0)
+        ++first;
+    if (first == n)
+        return text;
+
+    bool missing = false;
+    for (qsizetype i = first; i < n && !missing; ++i) {
+        const int k = separatorIndex(s[i]);
+        missing = k >= 0 && standIns[k] == 0;
+    }
+    if (missing) {
+        // A stand-in must not stand for anything else: take one that neither
+        // this text nor (for an insertion) the document holds.
+        std::vector<bool> used(kStandInLast - kStandInFirst + 1, false);
+        const auto mark = [&used](const QString &in) {
+            for (const QChar c : in) {
+                if (c.unicode() >= kStandInFirst && c.unicode() <= kStandInLast)
+                    used[c.unicode() - kStandInFirst] = true;
+            }
+        };
+        mark(text);
+        if (avoidDocument)
+            mark(document()->toRawText());
+        for (char16_t c : standIns) {
+            if (c)
+                used[c - kStandInFirst] = true;
+        }
+        for (qsizetype i = first; i < n; ++i) {
+            const int k = separatorIndex(s[i]);
+            if (k < 0 || standIns[k] != 0)
+                continue;
+            const auto free = std::find(used.begin(), used.end(), false);
+            if (free == used.end())
+                break; // a text holding every one of 6400 private characters
+            *free = true;
+            standIns[k] = char16_t(kStandInFirst + (free - used.begin()));
+        }
+    }
+    char16_t *d = reinterpret_cast<char16_t *>(text.data());
+    for (qsizetype i = first; i < n; ++i) {
+        const int k = separatorIndex(d[i]);
+        if (k >= 0 && standIns[k] != 0)
+            d[i] = standIns[k];
+    }
+    return text;
+}
+
+QString TMemoPad::showSeparators(QString text) const
+{
+    char16_t low = 0xFFFF;
+    char16_t high = 0;
+    for (char16_t c : standIns) {
+        if (c) {
+            low = std::min(low, c);
+            high = std::max(high, c);
+        }
+    }
+    if (high == 0)
+        return text;
+    const qsizetype n = text.size();
+    const char16_t *s = reinterpret_cast<const char16_t *>(text.constData());
+    qsizetype i = 0;
+    while (i < n && (s[i] < low || s[i] > high))
+        ++i;
+    if (i == n)
+        return text;
+    char16_t *d = reinterpret_cast<char16_t *>(text.data());
+    for (; i < n; ++i) {
+        if (d[i] < low || d[i] > high)
+            continue;
+        for (int k = 0; k < SeparatorCount; ++k) {
+            if (standIns[k] == d[i]) {
+                d[i] = kSeparators[k];
+                break;
+            }
+        }
+    }
+    return text;
 }
 
 QString TMemoPad::lineText(int line) const
@@ -399,7 +515,7 @@ void TMemoPad::replaceWithoutUndo(int startUnit, int endUnit, const QString &tex
     cursor.setPosition(positionFromUnit(startUnit));
     cursor.setPosition(positionFromUnit(endUnit), QTextCursor::KeepAnchor);
     document()->setUndoRedoEnabled(false);
-    cursor.insertText(normalizeLineBreaks(text));
+    cursor.insertText(hideSeparators(convertBreaks(text, QLatin1String("\n"), false), true));
     document()->setUndoRedoEnabled(true);
     setTextCursor(cursor);
 }
@@ -421,7 +537,7 @@ int TMemoPad::selLength() const
 
 QString TMemoPad::selText() const
 {
-    return withCrLf(textCursor().selectedText());
+    return showSeparators(withCrLf(textCursor().selectedText()));
 }
 
 void TMemoPad::setCursorWithoutScrolling(const QTextCursor &cursor)
@@ -740,7 +856,7 @@ void TMemoPad::changeEvent(QEvent *event)
 QMimeData *TMemoPad::createMimeDataFromSelection() const
 {
     auto *data = new QMimeData;
-    data->setText(clipboardText(textCursor().selectedText()));
+    data->setText(showSeparators(clipboardText(textCursor().selectedText())));
     return data;
 }
 

@@ -27,11 +27,17 @@ class QMouseEvent;
 //   a query after the first costs O(log n). An edit only re-lays out the
 //   blocks it touched; a width, font, tab or wrap change starts from the top
 //   again (as the old control re-wrapped everything).
-// - The whole text goes out with CR LF breaks. Every CR LF, lone CR, lone LF,
-//   U+2028 and U+2029 coming in (setText, typing Shift+Enter, paste, drop,
-//   input methods) becomes one line break. U+2028 is taken as a break because
-//   Qt would otherwise break the display line inside a block, which the line
-//   units cannot express. U+00A0 and every other character pass unchanged.
+// - The whole text goes out with CR LF breaks. Text the program sets
+//   (setText, the program's own replacements) breaks lines only at CR LF,
+//   lone CR and lone LF, so a file's bytes survive an unedited save.
+//   U+2028, U+2029 and the two characters the text document keeps for frames
+//   (U+FDD0, U+FDD1) would break a block or a display line there, so they
+//   are kept in the document as stand-ins from the Private Use Area that the
+//   text does not hold, and every read (text, selText, lineText, the
+//   clipboard) gives the real characters back. Typed, pasted, dropped or
+//   input-method text turns U+2028 and U+2029 into line breaks as well, as
+//   a user typing Shift+Enter means one. U+00A0 and every other character
+//   pass unchanged.
 //
 // Input events: keyDown/keyUp are emitted before the editor handles the key;
 // mouseDown/mouseMove/mouseUp after it (the caret has moved by then), with
@@ -51,6 +57,8 @@ class TMemoPad : public QPlainTextEdit {
 public:
     // The line list returns at most this many characters of a line.
     static constexpr int MaxLineRead = 4096;
+    // U+2028, U+2029, U+FDD0, U+FDD1: kept as characters of their line.
+    static constexpr int SeparatorCount = 4;
 
     struct CharPosition {
         int index = -1; // character index, -1 when no character was found
@@ -160,10 +168,16 @@ private:
     std::optional<BlockRow> rowOfLine(int line) const;
     QString documentText(const QTextBlock &block, int start, int length) const;
     void setCursorWithoutScrolling(const QTextCursor &cursor);
+    // Puts the stand-ins in place of the separators, choosing the missing
+    // ones; avoidDocument keeps the current text's characters out of the
+    // choice (for an insertion).
+    QString hideSeparators(QString text, bool avoidDocument);
+    QString showSeparators(QString text) const;
     void replaceWithoutUndo(int startUnit, int endUnit, const QString &text);
     qreal blockTop(const QTextBlock &block) const;
 
     int tabChars = 8;
+    char16_t standIns[SeparatorCount] = {}; // 0: none chosen
 
     // Lazy wrap index: blocks [0, laidOutBlocks) carry their wrapped layout;
     // [dirtyFirst, dirtyLast] were edited since and get laid out again first.

@@ -158,6 +158,9 @@ public:
     QString saveDialogFileName;
     int saveDialogEncodingIndex = 0;
     bool LoadDocument(const QString &path, const QString &encodingName);
+    // The load itself, with the encoding already known (None: detect);
+    // a reload passes the document's own, which no entry text can name.
+    bool LoadDocumentIn(const QString &path, TextEncoding forced);
     int WriteDocument(const QString &path, TextEncoding encoding);
     bool SaveDocument();
     bool SaveDocumentAs();

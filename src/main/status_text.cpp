@@ -70,6 +70,7 @@ QString UnicodeIndicatorText(TextEncoding encoding)
 {
     switch (encoding) {
     case TextEncoding::Utf8:
+    case TextEncoding::Utf8NoMark:
         return QStringLiteral("UTF-8");
     case TextEncoding::Utf16LE:
         return QStringLiteral("UTF-16 LE");

@@ -274,10 +274,13 @@ QString decodeUtf16(QByteArrayView bytes, bool bigEndian, bool &ok)
     const bool odd = bytes.size() % 2 != 0;
     QString text(units + (odd ? 1 : 0), Qt::Uninitialized);
     char16_t *dst = reinterpret_cast<char16_t *>(text.data());
-    if (bigEndian)
-        qFromBigEndian<quint16>(bytes.data(), units, dst);
-    else
-        qFromLittleEndian<quint16>(bytes.data(), units, dst);
+    // Empty input has no data pointer to copy from.
+    if (units > 0) {
+        if (bigEndian)
+            qFromBigEndian<quint16>(bytes.data(), units, dst);
+        else
+            qFromLittleEndian<quint16>(bytes.data(), units, dst);
+    }
     // A dangling last byte is no character; it reads as U+FFFD.
     if (odd)
         dst[units] = QChar::ReplacementCharacter;
@@ -302,6 +305,22 @@ QByteArray encodeUtf8(const QString &text, bool &lossless)
     // Only a lone surrogate can fail here.
     lossless = !encoder.hasError();
     return out;
+}
+
+bool hasLoneSurrogate(const QString &text)
+{
+    const qsizetype n = text.size();
+    const QChar *s = text.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!s[i].isSurrogate())
+            continue;
+        if (s[i].isHighSurrogate() && i + 1 < n && s[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        return true;
+    }
+    return false;
 }
 
 std::atomic<int> g_ansiOverride {0};
@@ -492,6 +511,63 @@ QByteArray encodeCodePage(const QString &text, int codePage, bool *lossless)
     return out;
 }
 
+bool IsUtf8WithMultiByte(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const auto *const end = p + bytes.size();
+    bool multiByte = false;
+    while (p < end) {
+        // Runs of ASCII, eight bytes at a time.
+        while (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        const uchar b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        // Lead byte: its length and the range its first continuation byte may
+        // take, which rules out overlong forms, surrogates and values past
+        // U+10FFFF, as a strict decoder does.
+        int length;
+        uchar low = 0x80, high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            if (b == 0xE0)
+                low = 0xA0;
+            else if (b == 0xED)
+                high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            if (b == 0xF0)
+                low = 0x90;
+            else if (b == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p < length)
+            return false;
+        if (p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        }
+        multiByte = true;
+        p += length;
+    }
+    return multiByte;
+}
+
 // ---- Encodings -----------------------------------------------------------
 
 QByteArray ByteOrderMark(TextEncoding encoding)
@@ -564,7 +640,8 @@ QString EncodingName(TextEncoding encoding, const QStringList &entries)
     int position = 0;
     switch (encoding) {
     case TextEncoding::Ansi: position = 1; break;
-    case TextEncoding::Utf8: position = 2; break;
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf8NoMark: position = 2; break;
     case TextEncoding::Utf16LE: position = 3; break;
     case TextEncoding::Utf16BE: position = 4; break;
     case TextEncoding::None:
@@ -576,7 +653,8 @@ QString EncodingName(TextEncoding encoding, const QStringList &entries)
 int CodePageOf(TextEncoding encoding)
 {
     switch (encoding) {
-    case TextEncoding::Utf8: return kCodePageUtf8;
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf8NoMark: return kCodePageUtf8;
     case TextEncoding::Utf16LE: return kCodePageUtf16LE;
     case TextEncoding::Utf16BE: return kCodePageUtf16BE;
     case TextEncoding::Western1252: return kCodePageWestern;
@@ -589,7 +667,10 @@ int CodePageOf(TextEncoding encoding)
 bool CanEncodeLossless(const QString &line, int codePage)
 {
     const int cp = resolveCodePage(codePage);
-    // Every Unicode form holds every character; UTF-7 and UTF-32 included.
+    // UTF-8 has no form for a lone surrogate; the UTF-16 forms write every
+    // code unit as it is.
+    if (cp == kCodePageUtf8)
+        return !hasLoneSurrogate(line);
     if (IsUnicodeCodePage(cp) || cp == 65000 || cp == 12000 || cp == 12001)
         return true;
     if (const SingleByteCodec *codec = SingleByteCodec::forCodePage(cp))

@@ -19,8 +19,10 @@ class QLocale;
 // An encoding a document is read or written in. Ansi is the system's ANSI code
 // page; Western1252 is code page 1252, which NFO files use whatever the system
 // code page is. None means "detect from the byte-order mark, else ANSI" when
-// reading and "ANSI without a mark" when writing.
-enum class TextEncoding { None, Ansi, Western1252, Utf8, Utf16LE, Utf16BE };
+// reading and "ANSI without a mark" when writing. Utf8NoMark is UTF-8 read
+// from a file that had no byte-order mark and written back without one; the
+// dialogs show it as the UTF-8 entry.
+enum class TextEncoding { None, Ansi, Western1252, Utf8, Utf16LE, Utf16BE, Utf8NoMark };
 
 // Code page numbers with a meaning of their own.
 enum : int {
@@ -64,6 +66,12 @@ QString decodeCodePage(const QByteArray &bytes, int codePage, bool *ok = nullptr
 // of the ANSI code pages.
 QByteArray encodeCodePage(const QString &text, int codePage, bool *lossless = nullptr);
 
+// True when the bytes are valid UTF-8 and hold at least one multi-byte
+// sequence: text in a code page (block art in code page 437 or 1252) is
+// practically never that, and pure ASCII reads the same either way. Stops at
+// the first byte that rules UTF-8 out.
+bool IsUtf8WithMultiByte(const QByteArray &bytes);
+
 // ---- Encodings -----------------------------------------------------------
 
 // The byte-order mark written before text in this encoding (EF BB BF, FF FE,
@@ -94,16 +102,17 @@ QStringList DesignedEncodingEntries();
 TextEncoding EncodingFromName(const QString &name, const QStringList &entries);
 
 // The entry text of an encoding: None and Western1252 give entry 0, Ansi
-// entry 1, Utf8 entry 2, Utf16LE entry 3, Utf16BE entry 4. Empty when the list
+// entry 1, Utf8 and Utf8NoMark entry 2, Utf16LE entry 3, Utf16BE entry 4. Empty when the list
 // has no such entry.
 QString EncodingName(TextEncoding encoding, const QStringList &entries);
 
-// None and Ansi: 0 (the system ANSI code page); Utf8: 65001; Utf16LE: 1200;
+// None and Ansi: 0 (the system ANSI code page); Utf8, Utf8NoMark: 65001; Utf16LE: 1200;
 // Utf16BE: 1201; Western1252: 1252.
 int CodePageOf(TextEncoding encoding);
 
 // Whether a line can be written in a code page without any character being
-// replaced (no best-fit mapping). Always true for the Unicode code pages;
-// 0 means the system ANSI code page. A code page that cannot be converted to
-// at all replaces nothing, so it answers true as well.
+// replaced (no best-fit mapping), exactly as encodeCodePage reports it: the
+// UTF-16 forms hold every code unit, UTF-8 every character but a lone
+// surrogate. 0 means the system ANSI code page. A code page that cannot be
+// converted to at all replaces nothing, so it answers true as well.
 bool CanEncodeLossless(const QString &line, int codePage);

@@ -13,7 +13,7 @@
 #include "platform/codecs.h"
 #include "platform/registry_hive.h"
 #include "settings/settings_store.h"
-#include "support/main_window_test.h"
+#include "document_window_test.h"
 
 #include <QAction>
 #include <QDir>
@@ -27,24 +27,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QString fixture(const char *name)
-{
-    return QStringLiteral(ORVANE_FIXTURES "/document_io/") + QLatin1String(name);
-}
 
 // What the document looks like from outside; a failed load must not change it.
 struct DocumentSnapshot {
@@ -66,11 +48,12 @@ DocumentSnapshot snapshot(TformMain &form)
 
 } // namespace
 
-class TestDocumentIo : public MainWindowTest {
+class TestDocumentIo : public DocumentWindowTest {
     Q_OBJECT
+
 private slots:
-    void init();
-    void cleanup();
+    void init() { startDocumentTest(); }
+    void cleanup() { stopDocumentTest(); }
 
     void roundTripIsByteExact_data();
     void roundTripIsByteExact();
@@ -107,68 +90,7 @@ private slots:
     void commandLineFile();
     void reopenFollowsCurrentFile();
     void reopenKeepsViewAndShowsDisk();
-
-private:
-    std::unique_ptr<ScriptedFileDialogs> dialogs;
-    std::unique_ptr<FixedClock> fixedClock;
-    std::unique_ptr<FileDialogSeam> dialogSeam;
-    std::unique_ptr<ClockSeam> clockSeam;
-
-    QString copied(const char *name, const QString &as = QString());
-    void open(TformMain &form, const QString &path, int position = 0);
-    QString errorTexts() const;
 };
-
-void TestDocumentIo::init()
-{
-    startWindowTest();
-    dialogs = std::make_unique<ScriptedFileDialogs>();
-    fixedClock = std::make_unique<FixedClock>();
-    fixedClock->when = QDateTime(QDate(2024, 3, 9), QTime(15, 7, 42));
-    dialogSeam = std::make_unique<FileDialogSeam>(dialogs.get());
-    clockSeam = std::make_unique<ClockSeam>(fixedClock.get());
-    // A western system unless a test says otherwise.
-    SetSystemAnsiCodePageOverride(1252);
-}
-
-void TestDocumentIo::cleanup()
-{
-    SetSystemAnsiCodePageOverride(0);
-    clockSeam.reset();
-    dialogSeam.reset();
-    stopWindowTest();
-    if (dir) {
-        // Read-only files left by a test must not stop the folder's removal.
-        for (const QString &name : QDir(dir->path()).entryList(QDir::Files))
-            QFile::setPermissions(dir->filePath(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    dir.reset();
-}
-
-QString TestDocumentIo::copied(const char *name, const QString &as)
-{
-    const QString target = dir->filePath(as.isEmpty() ? QLatin1String(name) : as);
-    QFile::remove(target);
-    if (!QFile::copy(fixture(name), target))
-        return QString();
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return target;
-}
-
-// File, Open..., the file chosen with the encoding at `position`.
-void TestDocumentIo::open(TformMain &form, const QString &path, int position)
-{
-    dialogs->openAnswers.enqueue({true, path, 0, position});
-    form.Open1Click();
-}
-
-QString TestDocumentIo::errorTexts() const
-{
-    QStringList texts;
-    for (const ShownBox &box : boxes->shown)
-        texts << box.text;
-    return texts.join(QLatin1String(" | "));
-}
 
 // ---- round trips ----
 
@@ -348,10 +270,11 @@ void TestDocumentIo::choiceGoesByPosition()
     QCOMPARE(form.documentEncoding, TextEncoding::Utf16LE);
     QCOMPARE(bytesOf(target), QByteArray("\xff\xfe\xe9\x00", 4));
 
-    // Outside the list: Default.
+    // Outside the list: Default, which reads this valid UTF-8 as UTF-8
+    // without a mark.
     open(form, path, 7);
-    QCOMPARE(form.documentEncoding, TextEncoding::None);
-    QCOMPARE(form.Memo1->text(), QStringLiteral("\u00c3\u00a9"));
+    QCOMPARE(form.documentEncoding, TextEncoding::Utf8NoMark);
+    QCOMPARE(form.Memo1->text(), QStringLiteral("\u00e9"));
 }
 
 void TestDocumentIo::saveDialogRequest_data()

@@ -135,6 +135,12 @@ private slots:
         QTest::newRow("numero sign in 932") << u("\u2116") << 932 << QByteArray("\x87\x82") << true;
         QTest::newRow("yen sign in 932") << u("a¥") << 932 << QByteArray("a?") << false;
         QTest::newRow("e acute in 936") << u("é") << 936 << QByteArray("\xA8\xA6") << true;
+        // UTF-8 has no form for a lone surrogate (it is written as U+FFFD);
+        // UTF-16 writes the unit as it is.
+        QTest::newRow("lone surrogate in UTF-8") << u("a") + QChar(0xDC00) << 65001 << QByteArray("a\xEF\xBF\xBD") << false;
+        QTest::newRow("surrogate pair in UTF-8") << u("😀") << 65001 << QByteArray("\xF0\x9F\x98\x80") << true;
+        QTest::newRow("lone surrogate in UTF-16 LE") << QString(QChar(0xD800)) << 1200 << QByteArray("\x00\xD8", 2)
+                                                     << true;
     }
 
     void encodeReportsLoss()
@@ -403,6 +409,7 @@ private slots:
         QTest::newRow("UTF-8") << TextEncoding::Utf8 << 2;
         QTest::newRow("UTF-16 LE") << TextEncoding::Utf16LE << 3;
         QTest::newRow("UTF-16 BE") << TextEncoding::Utf16BE << 4;
+        QTest::newRow("UTF-8 without a mark") << TextEncoding::Utf8NoMark << 2;
     }
 
     void encodingName()
@@ -414,7 +421,11 @@ private slots:
         // The name leads back to the encoding, except that 1252 is never a
         // choice of its own.
         const TextEncoding back = EncodingFromName(EncodingName(encoding, germanEntries()), germanEntries());
-        QCOMPARE(back, encoding == TextEncoding::Western1252 ? TextEncoding::None : encoding);
+        // The entry names UTF-8, with its mark.
+        const TextEncoding expected = encoding == TextEncoding::Western1252  ? TextEncoding::None
+                                      : encoding == TextEncoding::Utf8NoMark ? TextEncoding::Utf8
+                                                                             : encoding;
+        QCOMPARE(back, expected);
     }
 
     void designedEntries()
@@ -434,6 +445,7 @@ private slots:
         QTest::newRow("UTF-16 LE") << TextEncoding::Utf16LE << 1200;
         QTest::newRow("UTF-16 BE") << TextEncoding::Utf16BE << 1201;
         QTest::newRow("1252") << TextEncoding::Western1252 << 1252;
+        QTest::newRow("UTF-8 without a mark") << TextEncoding::Utf8NoMark << 65001;
     }
 
     void codePageOf()
@@ -460,6 +472,51 @@ private slots:
         QFETCH(TextEncoding, encoding);
         QFETCH(QByteArray, mark);
         QCOMPARE(ByteOrderMark(encoding), mark);
+    }
+
+    // Valid UTF-8 with at least one multi-byte sequence, by the rules of a
+    // strict decoder; the answer must agree with what decoding then gives.
+    void utf8Detection_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("pure ASCII") << QByteArray("plain text\r\n") << false;
+        QTest::newRow("two-byte") << QByteArray("caf\xC3\xA9") << true;
+        QTest::newRow("block art") << QByteArray("\xE2\x96\x88\xE2\x96\x91") << true;
+        QTest::newRow("four-byte after a long ASCII run") << QByteArray(1000, 'a') + "\xF0\x9F\x98\x80" << true;
+        QTest::newRow("code page 437 art") << QByteArray("\xDB\xDB\xB2\xB1\xB0") << false;
+        QTest::newRow("1252 accents") << QByteArray("caf\xE9 na\xEFve") << false;
+        QTest::newRow("cut at the last byte") << QByteArray("caf\xC3\xA9 \xE2\x96") << false;
+        QTest::newRow("lone continuation byte") << QByteArray("a\x80") << false;
+        QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << false;
+        QTest::newRow("overlong three-byte") << QByteArray("\xE0\x80\xAF") << false;
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
+        QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
+        QTest::newRow("F5 lead") << QByteArray("\xF5\x80\x80\x80") << false;
+        QTest::newRow("noncharacters U+FDD0 U+FFFF") << QByteArray("\xEF\xB7\x90\xEF\xBF\xBF") << true;
+        QTest::newRow("highest character") << QByteArray("\xF4\x8F\xBF\xBF") << true;
+    }
+
+    void utf8Detection()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, utf8);
+        QCOMPARE(IsUtf8WithMultiByte(bytes), utf8);
+        if (utf8) {
+            bool ok = false;
+            decodeCodePage(bytes, 65001, &ok);
+            QVERIFY(ok);
+        }
+    }
+
+    void emptyUtf16DecodesEmpty()
+    {
+        bool ok = false;
+        QCOMPARE(decodeCodePage(QByteArray(), 1200, &ok), QString());
+        QVERIFY(ok);
+        QCOMPARE(::decodeBytes(QByteArray("\xFE\xFF"), TextEncoding::Utf16BE, &ok), QString());
+        QVERIFY(ok);
     }
 
     void unsupportedCodePage()

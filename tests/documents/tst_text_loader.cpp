@@ -187,8 +187,21 @@ private slots:
         QTest::newRow("one byte FF") << QByteArray("\xFF") << BomEncoding::None << false << QByteArray();
         QTest::newRow("mark not at the start") << QByteArray("a\xEF\xBB\xBF") << BomEncoding::None << false
                                                << QByteArray();
-        QTest::newRow("UTF-16 CR pairs are not doubled CRs")
-            << QByteArray("\xFF\xFE\r\0\r\0\n\0", 8) << BomEncoding::Utf16LE << false << QByteArray();
+        // UTF-16 is looked at in 16-bit units of its byte order.
+        QTest::newRow("UTF-16 LE CR CR LF is cleaned in units")
+            << QByteArray("\xFF\xFE\r\0\r\0\n\0", 8) << BomEncoding::Utf16LE << true
+            << QByteArray("\xFF\xFE\r\0\n\0", 6);
+        QTest::newRow("UTF-16 BE CR CR, LF alone, lone CR")
+            << QByteArray("\xFE\xFF\0a\0\r\0\r\0b\0\n\0\r\0c", 16) << BomEncoding::Utf16BE << true
+            << QByteArray("\xFE\xFF\0a\0\r\0b\0\r\0\n\0\r\0c", 16);
+        QTest::newRow("UTF-16 LE U+0D2E before CR LF is no doubled CR")
+            << QByteArray("\xFF\xFE\x2E\x0D\x0D\0\n\0", 8) << BomEncoding::Utf16LE << false << QByteArray();
+        QTest::newRow("UTF-16 BE CR before U+0D2E is no doubled CR")
+            << QByteArray("\xFE\xFF\0a\0\x0D\x0D\x2E\0\x0D", 10) << BomEncoding::Utf16BE << false
+            << QByteArray();
+        QTest::newRow("UTF-16 LE odd last byte is kept")
+            << QByteArray("\xFF\xFE\r\0\r\0\n\0\x41", 9) << BomEncoding::Utf16LE << true
+            << QByteArray("\xFF\xFE\r\0\n\0\x41", 7);
 
         // Every byte value passes unchanged, except that LF gains its CR.
         QByteArray all;
@@ -203,10 +216,11 @@ private slots:
             << x399 + "\r\r\nz\n" << BomEncoding::None << true << x399 + "\r\nz\r\n";
         QTest::newRow("doubled CR at 399 and 400, LF at 401")
             << x399 + "\r\r\n" << BomEncoding::None << true << x399 + "\r\n";
-        QTest::newRow("doubled CR at 400 and 401 is not looked for")
-            << x400 + "\r\r\n" << BomEncoding::None << false << QByteArray();
-        QTest::newRow("doubled CR from 401 on is not looked for")
-            << x400 + "a\r\r\r\n" << BomEncoding::None << false << QByteArray();
+        QTest::newRow("doubled CR at 400 and 401 is found")
+            << x400 + "\r\r\n" << BomEncoding::None << true << x400 + "\r\n";
+        QTest::newRow("doubled CR far into the file is found")
+            << repeated(x400 + "\n", 5) + "a\r\r\r\n" << BomEncoding::None << true
+            << repeated(x400 + "\r\n", 5) + "a\r\n";
         QTest::newRow("found early, cleaned to the end")
             << QByteArray("\r\r") + x400 + "\r\r\r\n" + x400 + "\n" << BomEncoding::None << true
             << QByteArray("\r") + x400 + "\r\n" + x400 + "\r\n";
@@ -217,6 +231,10 @@ private slots:
         const QByteArray cleaned("ab\r\ncd\r\ne\rf\r", 12);
         QTest::newRow("large file") << repeated(piece, 40000) << BomEncoding::None << true
                                     << repeated(cleaned, 40000);
+        // The first doubled CR only after a megabyte, split across reads.
+        const QByteArray lines = repeated(QByteArray("ab\r\n", 4), 300000);
+        QTest::newRow("first doubled CR after a megabyte")
+            << lines + "\r\r\nz" << BomEncoding::None << true << lines + "\r\nz";
     }
 
     void netEffect()
@@ -346,6 +364,50 @@ private slots:
         QCOMPARE(CheckEncodingAndLineEnding(device, tempWritten, true), BomEncoding::None);
         QVERIFY(tempWritten);
         QCOMPARE(readAll(TempFilePath()), repeated("line\r\n", 40000));
+    }
+
+    // A file read as UTF-16 whatever its mark says is looked at in that
+    // form's units.
+    void readAsUtf16UsesUnits_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<TextEncoding>("readAs");
+        QTest::addColumn<bool>("copied");
+        QTest::addColumn<QByteArray>("copy");
+        const QByteArray malayalam("\x2E\x0D\x0D\0\n\0", 6);
+        QTest::newRow("bytes by default") << malayalam << TextEncoding::None << true
+                                          << QByteArray("\x2E\x0D\0\r\n\0", 6);
+        QTest::newRow("read as UTF-16 LE") << malayalam << TextEncoding::Utf16LE << false << QByteArray();
+        QTest::newRow("read as UTF-16 BE") << QByteArray("\0\r\0\r\0\n", 6) << TextEncoding::Utf16BE << true
+                                           << QByteArray("\0\r\0\n", 4);
+        QTest::newRow("UTF-16 mark read as ANSI: bytes")
+            << QByteArray("\xFF\xFE\x2E\x0D\x0D\0", 6) << TextEncoding::Ansi << true
+            << QByteArray("\xFF\xFE\x2E\x0D\0", 5);
+    }
+
+    void readAsUtf16UsesUnits()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(TextEncoding, readAs);
+        QFETCH(bool, copied);
+        QFETCH(QByteArray, copy);
+        bool tempWritten = !copied;
+        CheckEncodingAndLineEnding(fixture(source), tempWritten, true, readAs);
+        QCOMPARE(tempWritten, copied);
+        if (copied)
+            QCOMPARE(readAll(TempFilePath()), copy);
+    }
+
+    // A device that can seek is read again from its start for the copy.
+    void seekableDeviceIsCopiedFromItsStart()
+    {
+        QByteArray source = repeated("line\r\n", 100000) + "x\r\r\n";
+        QBuffer buffer(&source);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        bool tempWritten = false;
+        CheckEncodingAndLineEnding(buffer, tempWritten, true);
+        QVERIFY(tempWritten);
+        QCOMPARE(readAll(TempFilePath()), repeated("line\r\n", 100000) + "x\r\n");
     }
 
     void copyHasAUniqueName()

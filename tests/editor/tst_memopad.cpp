@@ -42,6 +42,9 @@ private slots:
     void indexInsideLineBreak();
     void incomingBreaksBecomeOne_data();
     void incomingBreaksBecomeOne();
+    void separatorsStayCharacters_data();
+    void separatorsStayCharacters();
+    void pastedSeparatorsBreakLines();
     void noBreakSpaceSurvives();
     void pasteGivesOneBreak();
     void copyGivesPlainLineFeeds();
@@ -201,7 +204,54 @@ void TestMemoPad::incomingBreaksBecomeOne_data()
     QTest::newRow("LF CR is two") << QStringLiteral("a\n\rb") << QStringLiteral("a\r\n\r\nb");
     QTest::newRow("CR CR LF is two") << QStringLiteral("a\r\r\nb") << QStringLiteral("a\r\n\r\nb");
     QTest::newRow("mixed") << QStringLiteral("1\r2\n3\r\n4\r") << QStringLiteral("1\r\n2\r\n3\r\n4\r\n");
-    QTest::newRow("U+2028 and U+2029") << QStringLiteral("a\u2028b\u2029c") << QStringLiteral("a\r\nb\r\nc");
+}
+
+// Text the program sets breaks only at CR and LF; the separators Qt would
+// break at stay characters of their line, and every read gives them back.
+void TestMemoPad::separatorsStayCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("U+2028") << QStringLiteral("a\u2028b\r\nc");
+    QTest::newRow("U+2029") << QStringLiteral("a\u2029b");
+    QTest::newRow("frame marks") << QStringLiteral("\uFDD0a\uFDD1\r\n\uFDD1");
+    QTest::newRow("all four, with private characters that must not be taken")
+        << QStringLiteral("\uE000\u2028\uE001\u2029\uE002\uFDD0\uE003\uFDD1\r\n\uE004");
+}
+
+void TestMemoPad::separatorsStayCharacters()
+{
+    QFETCH(QString, text);
+    auto memo = makeMemo();
+    memo->setText(text);
+    QCOMPARE(memo->text(), text);
+    const int lines = int(text.count(QStringLiteral("\r\n"))) + 1;
+    QCOMPARE(memo->getLineCount(), lines);
+    QCOMPARE(memo->lineText(0), text.section(QStringLiteral("\r\n"), 0, 0));
+    memo->setSelStart(0);
+    memo->setSelLength(memo->textLength());
+    QCOMPARE(memo->textLength(), text.size());
+    QCOMPARE(memo->selText(), text);
+    memo->copy();
+    QCOMPARE(QApplication::clipboard()->text(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+    // Typing into it keeps them; a second setText starts afresh.
+    memo->setSelStart(0);
+    QTest::keyClicks(memo.get(), QStringLiteral("z"));
+    QCOMPARE(memo->text(), QStringLiteral("z") + text);
+    memo->setText(QStringLiteral("\uE000"));
+    QCOMPARE(memo->text(), QStringLiteral("\uE000"));
+}
+
+// Pasted text is the user's input: U+2028 and U+2029 break the line there,
+// and a separator kept from the file stays what it is.
+void TestMemoPad::pastedSeparatorsBreakLines()
+{
+    auto memo = makeMemo();
+    memo->setText(QStringLiteral("x\u2028y"));
+    memo->setSelStart(memo->textLength());
+    QApplication::clipboard()->setText(QStringLiteral("1\u20282\u20293"));
+    memo->paste();
+    QCOMPARE(memo->text(), QStringLiteral("x\u2028y1\r\n2\r\n3"));
 }
 
 void TestMemoPad::incomingBreaksBecomeOne()
