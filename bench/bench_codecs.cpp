@@ -1,5 +1,6 @@
-// Reading and writing a large NFO in code page 1252, and the loader's cleaned
-// copy of a large file with CR CR LF line ends. Sizes in bytes per second.
+// Reading and writing a large NFO in code page 1252, the loader's whole-file
+// search for doubled CRs (bytes and UTF-16 units) and its cleaned copy, and
+// the UTF-8 test a file without a mark goes through. Sizes in bytes per second.
 
 #include "documents/text_loader.h"
 #include "platform/codecs.h"
@@ -27,6 +28,19 @@ QByteArray nfoBytes(int size, const char *lineEnd)
         bytes.append(lineEnd);
     }
     return bytes;
+}
+
+// Writes the input into a private folder that $TEMP points at, for the copy.
+bool writeInput(benchmark::State &state, const QTemporaryDir &scratch, const QString &path,
+                const QByteArray &bytes)
+{
+    qputenv("TEMP", scratch.path().toLocal8Bit());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        state.SkipWithError("cannot write the input file");
+        return false;
+    }
+    return true;
 }
 
 void BM_Decode1252(benchmark::State &state)
@@ -72,15 +86,10 @@ void BM_DecodeUtf8(benchmark::State &state)
 void BM_CleanedCopy(benchmark::State &state)
 {
     QTemporaryDir scratch;
-    qputenv("TEMP", scratch.path().toLocal8Bit());
     const QString path = scratch.filePath("big.nfo");
-    QFile file(path);
     const QByteArray bytes = nfoBytes(kSize, "\r\r\n");
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        state.SkipWithError("cannot write the input file");
+    if (!writeInput(state, scratch, path, bytes))
         return;
-    }
-    file.close();
     for (auto _ : state) {
         bool tempWritten = false;
         CheckEncodingAndLineEnding(path, tempWritten, true);
@@ -93,8 +102,46 @@ void BM_CleanedCopy(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// The price every load now pays: the whole file searched, no copy made.
+void BM_DoubledCrScan(benchmark::State &state)
+{
+    const bool wide = state.range(0) != 0;
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath("big.nfo");
+    QByteArray bytes = nfoBytes(kSize, "\r\n");
+    if (wide)
+        bytes = encodeText(decodeBytes(bytes, TextEncoding::Western1252), TextEncoding::Utf16LE);
+    if (!writeInput(state, scratch, path, bytes))
+        return;
+    for (auto _ : state) {
+        bool tempWritten = false;
+        benchmark::DoNotOptimize(CheckEncodingAndLineEnding(path, tempWritten, true));
+        if (tempWritten) {
+            state.SkipWithError("a copy was written");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.SetLabel(wide ? "UTF-16 LE" : "bytes");
+}
+
+void BM_IsUtf8WithMultiByte(benchmark::State &state)
+{
+    // Valid UTF-8 art read to its end, or 1252 art that the first high byte rules out.
+    const bool utf8 = state.range(0) != 0;
+    const QByteArray art = nfoBytes(kSize, "\r\n");
+    const QByteArray bytes = utf8 ? encodeText(decodeBytes(art, TextEncoding::Western1252), TextEncoding::Utf8NoMark)
+                                  : art;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(IsUtf8WithMultiByte(bytes));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.SetLabel(utf8 ? "UTF-8" : "code page 1252");
+}
+
 } // namespace
 
+BENCHMARK(BM_DoubledCrScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IsUtf8WithMultiByte)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode1252)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode1252)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanEncodeLossless1252)->Unit(benchmark::kMillisecond);
