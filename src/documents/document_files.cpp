@@ -1,6 +1,7 @@
 #include "documents/document_files.h"
 
 #include "messages/message_table.h"
+#include "platform/safe_write.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -191,26 +192,21 @@ QString OpenErrorText(const QString &path, const QString &reason)
 WriteResult WriteFileSafely(const QString &path, const QByteArray &bytes)
 {
     WriteResult result;
-    const QFileInfo info(path);
-    if (info.exists() && !info.isDir() && !(info.permissions() & QFileDevice::WriteOwner)) {
+    const platform::SafeWriteResult written = platform::writeFileSafely(path, bytes);
+    switch (written.status) {
+    case platform::SafeWriteStatus::Written:
+        result.ok = true;
+        break;
+    case platform::SafeWriteStatus::ReadOnly:
         result.reason = tr("The file is read-only.");
-        return result;
+        break;
+    case platform::SafeWriteStatus::NotRegular:
+        result.reason = tr("This is not a regular file.");
+        break;
+    case platform::SafeWriteStatus::Failed:
+        result.reason = written.reason;
+        break;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.reason = file.errorString();
-        return result;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        result.reason = file.errorString();
-        file.cancelWriting();
-        return result;
-    }
-    if (!file.commit()) {
-        result.reason = file.errorString();
-        return result;
-    }
-    result.ok = true;
     return result;
 }
 

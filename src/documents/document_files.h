@@ -76,9 +76,11 @@ struct WriteResult {
 // Writes `bytes` to `path` so that a failure never leaves a truncated or
 // half-written file: the bytes go to a temporary file in the same folder,
 // which replaces the file only when everything was written (QSaveFile).
-// The replaced file's permissions are kept. A file whose mode has no owner
-// write bit is refused, even for root: replacing it by rename would
-// otherwise ignore its read-only state.
+// The replaced file's permissions are kept. A writable file in a folder
+// where no temporary can be created is written in place instead
+// (platform/safe_write.h). A file whose mode has no owner write bit is
+// refused, even for root: replacing it by rename would otherwise ignore its
+// read-only state.
 WriteResult WriteFileSafely(const QString &path, const QByteArray &bytes);
 
 // The text of the error box for a failed write: the path and the reason.

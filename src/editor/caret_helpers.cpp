@@ -110,8 +110,7 @@ QString ExpandTabsInText(const QString &text, int tabSize, bool *changed)
             const int spaces = tabSize - column % tabSize;
             out.append(QString(spaces, QLatin1Char(' ')));
             column += spaces;
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0x2029)
-                   || c == QChar(0x2028)) {
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             out.append(c);
             column = 0;
         } else {
@@ -127,11 +126,16 @@ QString ExpandTabsInText(const QString &text, int tabSize, bool *changed)
 bool ExpandTabs(QPlainTextEdit &control, int tabSize)
 {
     bool changed = false;
-    // The raw text keeps U+00A0 and marks breaks with U+2029.
-    const QString expanded = ExpandTabsInText(control.document()->toRawText(), tabSize, &changed);
+    auto *memo = qobject_cast<TMemoPad *>(&control);
+    // Both keep U+00A0. The memo's text also keeps the separators that are
+    // characters of their line; a plain control's raw text marks its breaks
+    // with U+2029.
+    const QString text =
+        memo ? memo->text() : control.document()->toRawText().replace(QChar(0x2029), QLatin1Char('\n'));
+    const QString expanded = ExpandTabsInText(text, tabSize, &changed);
     if (!changed)
         return false;
-    if (auto *memo = qobject_cast<TMemoPad *>(&control))
+    if (memo)
         memo->setText(expanded);
     else
         control.setPlainText(expanded);

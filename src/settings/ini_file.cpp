@@ -1,11 +1,17 @@
 #include "settings/ini_file.h"
 
+#include "platform/file_lock.h"
+#include "platform/safe_write.h"
+
 #include <QFile>
-#include <QSaveFile>
+#include <QStringDecoder>
 
 #include <cerrno>
+#include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,18 +84,57 @@ QString entryLine(const QString &key, const QString &value)
 
 } // namespace
 
-IniDocument IniDocument::fromBytes(const QByteArray &bytes)
-{
-    IniDocument document;
-    if (bytes.size() < 2 || static_cast<uchar>(bytes.at(0)) != 0xFF || static_cast<uchar>(bytes.at(1)) != 0xFE)
-        return document;
+namespace {
 
-    // Code units are taken as they are, so even a lone surrogate survives a rewrite.
+bool startsWith(const QByteArray &bytes, const char *mark, qsizetype length)
+{
+    return bytes.size() >= length && std::memcmp(bytes.constData(), mark, static_cast<size_t>(length)) == 0;
+}
+
+// Code units are taken as they are, so even a lone surrogate survives a rewrite.
+QString utf16Units(const QByteArray &bytes, bool bigEndian)
+{
     const qsizetype units = (bytes.size() - 2) / 2;
     QString text(units, Qt::Uninitialized);
     const auto *raw = reinterpret_cast<const uchar *>(bytes.constData()) + 2;
+    const int high = bigEndian ? 0 : 1;
     for (qsizetype i = 0; i < units; ++i)
-        text[i] = QChar(static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8)));
+        text[i] = QChar(static_cast<char16_t>(raw[2 * i + 1 - high] | (raw[2 * i + high] << 8)));
+    return text;
+}
+
+QString decodeIniBytes(const QByteArray &bytes, IniTextForm &form)
+{
+    if (startsWith(bytes, "\xFF\xFE", 2)) {
+        form = IniTextForm::Utf16LE;
+        return utf16Units(bytes, false);
+    }
+    if (startsWith(bytes, "\xFE\xFF", 2)) {
+        form = IniTextForm::Utf16BE;
+        return utf16Units(bytes, true);
+    }
+    const QByteArrayView body = startsWith(bytes, "\xEF\xBB\xBF", 3) ? QByteArrayView(bytes).sliced(3)
+                                                                      : QByteArrayView(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decoder.decode(body);
+    // A NUL never occurs in text a person saved; such bytes are something else.
+    if (decoder.hasError() || text.contains(QChar(0))) {
+        form = IniTextForm::NotText;
+        return QString();
+    }
+    form = IniTextForm::Utf8;
+    return text;
+}
+
+} // namespace
+
+IniDocument IniDocument::fromBytes(const QByteArray &bytes, IniTextForm *form)
+{
+    IniDocument document;
+    IniTextForm read = IniTextForm::Utf8;
+    const QString text = decodeIniBytes(bytes, read);
+    if (form)
+        *form = read;
 
     qsizetype start = 0;
     const qsizetype length = text.size();
@@ -220,39 +265,108 @@ bool statFile(const QString &path, struct stat &status)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
-} // namespace
-
-IniReadResult readIniFile(const QString &path, IniDocument &document)
+// The whole of the locked file, read through the lock's own descriptor so
+// that it is the very file the lock holds.
+IniReadResult readLockedFile(int fd, QByteArray &bytes)
 {
     struct stat status {};
-    if (!statFile(path, status))
-        return (errno == ENOENT || errno == ENOTDIR) ? IniReadResult::Missing : IniReadResult::Failed;
-    if (!S_ISREG(status.st_mode) || !(status.st_mode & S_IRUSR))
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || !(status.st_mode & S_IRUSR))
         return IniReadResult::Failed;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return IniReadResult::Failed;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return IniReadResult::Failed;
-    document = IniDocument::fromBytes(bytes);
-    return IniReadResult::Read;
+    bytes.clear();
+    char chunk[16 * 1024];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd, chunk, sizeof chunk, offset);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return IniReadResult::Failed;
+        }
+        if (got == 0)
+            return IniReadResult::Read;
+        bytes.append(chunk, got);
+        offset += got;
+    }
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+// A copy under a name nothing has yet; O_EXCL keeps an older copy safe.
+bool keepBackup(const QString &path, const QByteArray &bytes, mode_t mode)
+{
+    for (int n = 0; n < 1000; ++n) {
+        const QString name = n == 0 ? path + QStringLiteral(".bak") : path + QStringLiteral(".%1.bak").arg(n);
+        const QByteArray encoded = QFile::encodeName(name);
+        const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+        ok = ::close(fd) == 0 && ok;
+        if (!ok)
+            ::unlink(encoded.constData());
+        return ok;
+    }
+    return false;
+}
+
+} // namespace
+
+IniReadResult readIniFile(const QString &path, IniDocument &document, IniTextForm *form)
+{
+    const platform::FileLock lock(path, platform::FileLock::Mode::Shared);
+    if (!lock.held())
+        return (lock.error() == ENOENT || lock.error() == ENOTDIR) ? IniReadResult::Missing : IniReadResult::Failed;
+    QByteArray bytes;
+    const IniReadResult result = readLockedFile(lock.fd(), bytes);
+    if (result == IniReadResult::Read)
+        document = IniDocument::fromBytes(bytes, form);
+    return result;
 }
 
 bool writeIniFile(const QString &path, const IniDocument &document)
 {
+    return platform::writeFileSafely(path, document.toBytes()).ok();
+}
+
+bool updateIniFile(const QString &path, const std::function<bool(IniDocument &)> &edit)
+{
+    const platform::FileLock lock(path, platform::FileLock::Mode::Exclusive, platform::FileLock::Missing::Create);
+    if (!lock.held())
+        return false;
+    QByteArray bytes;
     struct stat status {};
-    if (statFile(path, status) && (!S_ISREG(status.st_mode) || !(status.st_mode & S_IWUSR)))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = document.toBytes();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    bool ok = readLockedFile(lock.fd(), bytes) == IniReadResult::Read && ::fstat(lock.fd(), &status) == 0
+        // Checked before any copy is made, so refused writes leave no copies.
+        && (status.st_mode & S_IWUSR);
+    IniTextForm form = IniTextForm::Utf16LE;
+    IniDocument document = IniDocument::fromBytes(bytes, &form);
+    ok = ok && edit(document);
+    if (ok && form == IniTextForm::NotText)
+        ok = keepBackup(path, bytes, status.st_mode);
+    ok = ok && writeIniFile(path, document);
+    // A file made only to be locked must not outlive a failed write: its mere
+    // presence would choose the INI back end at the next start.
+    if (!ok && lock.createdFile())
+        ::unlink(QFile::encodeName(path).constData());
+    return ok;
 }
 
 bool iniFileIsReadOnly(const QString &path)

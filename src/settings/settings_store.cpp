@@ -183,14 +183,14 @@ bool SettingsStore::IniReadTest() const
 
 bool SettingsStore::IniWriteTest()
 {
-    IniDocument document;
-    if (readIniFile(settingsIniPath(), document) == IniReadResult::Failed)
-        return false;
-    if (!document.setValue(iniSection(), iniTestKey(), QStringLiteral("0"))
-        || !writeIniFile(settingsIniPath(), document))
-        return false;
-    document.removeValue(iniSection(), iniTestKey());
-    return writeIniFile(settingsIniPath(), document);
+    return updateIniFile(settingsIniPath(),
+                         [](IniDocument &document) {
+                             return document.setValue(iniSection(), iniTestKey(), QStringLiteral("0"));
+                         })
+        && updateIniFile(settingsIniPath(), [](IniDocument &document) {
+               document.removeValue(iniSection(), iniTestKey());
+               return true;
+           });
 }
 
 void SettingsStore::ClearIniReadOnly()
@@ -221,11 +221,12 @@ QString SettingsStore::IniReadValue(const QString &key, const QString &defaultTe
 
 bool SettingsStore::IniWriteValue(const QString &key, const QString &text)
 {
-    IniDocument document;
-    // A file that is there but cannot be read must not be replaced by one
-    // holding this single entry.
-    const bool written = readIniFile(settingsIniPath(), document) != IniReadResult::Failed
-        && document.setValue(iniSection(), key, text) && writeIniFile(settingsIniPath(), document);
+    // Under the file's lock from reading to writing, so that another running
+    // instance cannot slip its own rewrite in between and lose this change or
+    // its own. A file that cannot be read is never replaced by this one entry.
+    const bool written = updateIniFile(settingsIniPath(), [&key, &text](IniDocument &document) {
+        return document.setValue(iniSection(), key, text);
+    });
     if (!written)
         ClearIniReadOnly();
     return written;
@@ -241,9 +242,14 @@ void SettingsStore::RunStoreInitialSetup()
             RegDeleteValue(registryKey(), QString::number(i), RegRoot::CurrentUser);
     }
 
+    // Rewritten in UTF-16 rather than deleted: a file saved in UTF-8 keeps
+    // its entries, comments and other sections, and one that is no text at
+    // all is kept beside it as a copy. A missing file stays missing, or it
+    // would choose the INI back end at the next start.
     if (SettingIsOn(settings.saveToIni) && !IniFileIsUtf16()) {
         ClearIniReadOnly();
-        DeleteIniFile();
+        if (IniFileExists())
+            updateIniFile(settingsIniPath(), [](IniDocument &) { return true; });
         SaveAllSettings();
     }
 }

@@ -5,6 +5,7 @@
 #include "documents/document_rules.h"
 #include "messages/message_table.h"
 #include "platform/codecs.h"
+#include "support/unprivileged_run.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -41,6 +42,8 @@ private slots:
     void safeWriteKeepsPermissionsAndLinks();
     void safeWriteRefusesReadOnlyFile();
     void failedWriteLeavesFileWhole();
+    void savesInFolderWithoutWriteAccess_data();
+    void savesInFolderWithoutWriteAccess();
 };
 
 void TestDocumentRules::nameFilters_data()
@@ -360,6 +363,75 @@ void TestDocumentRules::failedWriteLeavesFileWhole()
     QCOMPARE(f.readAll(), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
              QStringList{"doc.nfo"});
+}
+
+void TestDocumentRules::savesInFolderWithoutWriteAccess_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<bool>("usersFile");
+    QTest::newRow("shorter") << QByteArray("old contents, longer than the new") << QByteArray("new") << true;
+    QTest::newRow("longer") << QByteArray("old") << QByteArray(300 * 1024, 'n') << true;
+    QTest::newRow("empty") << QByteArray("old") << QByteArray() << true;
+    QTest::newRow("someone else's file") << QByteArray("keep") << QByteArray("lost") << false;
+}
+
+// A file the user may write, in a folder where they may not create one (no
+// temporary can go beside it), is written in place and keeps owner and mode.
+void TestDocumentRules::savesInFolderWithoutWriteAccess()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(QByteArray, written);
+    QFETCH(bool, usersFile);
+
+    unprivileged::User user;
+    if (!unprivileged::pickUser(user))
+        QSKIP("no unprivileged user to run as");
+    if (!usersFile && !user.switchNeeded)
+        QSKIP("needs root to make a file that is not the user's");
+    const std::unique_ptr<QTemporaryDir> dir = unprivileged::reachableFolder(user);
+    QVERIFY(dir);
+    const QString path = dir->filePath(QStringLiteral("a.nfo"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(old), old.size());
+    }
+    const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, mode));
+    if (usersFile)
+        QVERIFY(unprivileged::giveTo(user, path));
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    QVERIFY(QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                   | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                   | QFileDevice::ExeOther));
+
+    using unprivileged::Outcome;
+    const QString folder = dir->path();
+    // The folder really refuses this user a new file.
+    QCOMPARE(unprivileged::runAs(user, [&folder] {
+                 QFile probe(folder + QStringLiteral("/probe"));
+                 return !probe.open(QIODevice::WriteOnly);
+             }),
+             Outcome::True);
+    const Outcome saved = unprivileged::runAs(user, [&path, &written] {
+        const WriteResult result = WriteFileSafely(path, written);
+        return result.ok && result.reason.isEmpty();
+    });
+    QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(saved, usersFile ? Outcome::True : Outcome::False);
+
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), usersFile ? written : old);
+    struct stat after {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("a.nfo")});
 }
 
 QTEST_GUILESS_MAIN(TestDocumentRules)

@@ -35,6 +35,7 @@ private slots:
     void expandTabs();
     void expandTabsLeavesTextWithoutTabsAlone();
     void expandTabsOnPlainControl();
+    void expandTabsKeepsSeparatorCharacters();
     void scratchMemoWrapsAtItsWidth();
 };
 
@@ -244,6 +245,17 @@ void TestCaretHelpers::expandTabsOnPlainControl()
     plain.setPlainText(QStringLiteral("ab\n\tc"));
     QVERIFY(ExpandTabs(plain, 4));
     QCOMPARE(plain.document()->toRawText(), QStringLiteral("ab\u2029    c"));
+}
+
+// A separator kept from a file is a character of its line: it takes a
+// column and breaks nothing.
+void TestCaretHelpers::expandTabsKeepsSeparatorCharacters()
+{
+    auto memo = makeMemo();
+    memo->setText(QStringLiteral("a\u2029\tb\r\n\u2028\tc"));
+    QVERIFY(ExpandTabs(*memo, 4));
+    QCOMPARE(memo->text(), QStringLiteral("a\u2029  b\r\n\u2028   c"));
+    QCOMPARE(memo->getLineCount(), 2);
 }
 
 void TestCaretHelpers::scratchMemoWrapsAtItsWidth()

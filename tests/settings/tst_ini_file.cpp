@@ -20,8 +20,10 @@ private slots:
 
     void writesUtf16WithBomAndCrLf();
     void keepsOtherSectionsAndComments();
-    void foreignEncodingHasNoEntries_data();
-    void foreignEncodingHasNoEntries();
+    void readsOtherEncodings_data();
+    void readsOtherEncodings();
+    void bytesThatAreNotTextHaveNoEntries_data();
+    void bytesThatAreNotTextHaveNoEntries();
     void readsAnyLineEnd_data();
     void readsAnyLineEnd();
     void namesMatchWithoutCaseValuesVerbatim();
@@ -33,6 +35,10 @@ private slots:
     void readResultOfPath();
     void readOnlyFileIsNotReplaced();
     void rewriteKeepsModeAndLeavesNoTemporary();
+    void updateRewritesUtf8KeepingEveryLine();
+    void updateKeepsNonTextFileAsBackup();
+    void refusedUpdateLeavesNoTrace_data();
+    void refusedUpdateLeavesNoTrace();
 
 private:
     QString iniPath() const { return m_dir->filePath(QStringLiteral("settings.ini")); }
@@ -76,23 +82,59 @@ void TestIniFile::keepsOtherSectionsAndComments()
     QCOMPARE(text, QStringLiteral("keep-me"));
 }
 
-void TestIniFile::foreignEncodingHasNoEntries_data()
+void TestIniFile::readsOtherEncodings_data()
 {
-    QTest::addColumn<QString>("fixture");
-    QTest::newRow("UTF-8 without mark") << "utf8_settings.ini";
-    QTest::newRow("UTF-16 big endian") << "utf16be_settings.ini";
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("form");
+    const QByteArray utf8 = readBytes(fixturePath(QStringLiteral("utf8_settings.ini")));
+    QVERIFY(!utf8.isEmpty());
+    QTest::newRow("UTF-8 without mark") << utf8 << int(IniTextForm::Utf8);
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") + utf8 << int(IniTextForm::Utf8);
+    QTest::newRow("UTF-16 big endian") << readBytes(fixturePath(QStringLiteral("utf16be_settings.ini")))
+                                       << int(IniTextForm::Utf16BE);
+    QTest::newRow("UTF-16 little endian") << iniBytes({QStringLiteral("[Settings]"), QStringLiteral("wordWrap=1"),
+                                                       QStringLiteral("saveToIni=1"), QStringLiteral("windowWidth=1000"),
+                                                       QStringLiteral("currentVersion=1.63")})
+                                          << int(IniTextForm::Utf16LE);
 }
 
-void TestIniFile::foreignEncodingHasNoEntries()
+// A settings.ini saved by hand in another encoding still holds the user's
+// settings; written back, it is ours with every line as it was.
+void TestIniFile::readsOtherEncodings()
 {
-    QFETCH(QString, fixture);
-    QVERIFY(writeBytes(iniPath(), readBytes(fixturePath(fixture))));
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, form);
+    QVERIFY(writeBytes(iniPath(), bytes));
 
     IniDocument document;
-    QCOMPARE(readIniFile(iniPath(), document), IniReadResult::Read);
+    IniTextForm read = IniTextForm::NotText;
+    QCOMPARE(readIniFile(iniPath(), document, &read), IniReadResult::Read);
+    QCOMPARE(int(read), form);
     QString text;
-    QVERIFY(!document.value(kSection, QStringLiteral("wordWrap"), text));
-    QVERIFY(!document.value(kSection, QStringLiteral("currentVersion"), text));
+    QVERIFY(document.value(kSection, QStringLiteral("wordWrap"), text));
+    QCOMPARE(text, QStringLiteral("1"));
+    QVERIFY(document.value(kSection, QStringLiteral("currentVersion"), text));
+    QCOMPARE(text, QStringLiteral("1.63"));
+    QCOMPARE(document.toBytes(), iniBytes({QStringLiteral("[Settings]"), QStringLiteral("wordWrap=1"),
+                                           QStringLiteral("saveToIni=1"), QStringLiteral("windowWidth=1000"),
+                                           QStringLiteral("currentVersion=1.63")}));
+}
+
+void TestIniFile::bytesThatAreNotTextHaveNoEntries_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("Latin-1, not UTF-8") << QByteArray("[Settings]\r\nrecentFile01=/tmp/\xC4nderung.nfo\r\n");
+    QTest::newRow("NUL bytes") << QByteArray("[Settings]\r\nwordWrap=1\r\n\0\0\x01\x02", 28);
+    QTest::newRow("UTF-16 without mark") << QByteArray("[\0S\0]\0\r\0\n\0a\0=\0001\0", 16);
+}
+
+void TestIniFile::bytesThatAreNotTextHaveNoEntries()
+{
+    QFETCH(QByteArray, bytes);
+    IniTextForm form = IniTextForm::Utf8;
+    const IniDocument document = IniDocument::fromBytes(bytes, &form);
+    QCOMPARE(form, IniTextForm::NotText);
+    QVERIFY(document.lines().isEmpty());
 }
 
 void TestIniFile::readsAnyLineEnd_data()
@@ -232,6 +274,80 @@ void TestIniFile::rewriteKeepsModeAndLeavesNoTemporary()
     QCOMPARE(fileMode(iniPath()), mode_t(0640));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("settings.ini")});
+}
+
+void TestIniFile::updateRewritesUtf8KeepingEveryLine()
+{
+    QVERIFY(writeBytes(iniPath(), readBytes(fixturePath(QStringLiteral("utf8_hand_edited.ini")))));
+    QVERIFY(updateIniFile(iniPath(), [](IniDocument &document) {
+        return document.setValue(kSection, QStringLiteral("windowWidth"), QStringLiteral("900"));
+    }));
+    QCOMPARE(readBytes(iniPath()),
+             iniBytes({QStringLiteral("; Orvane settings, edited by hand"), QStringLiteral("[Settings]"),
+                       QStringLiteral("wordWrap=1"), QStringLiteral("saveToIni=1"), QStringLiteral("windowWidth=900"),
+                       QStringLiteral("recentFile01=/home/ana/Änderung ☃.nfo"), QStringLiteral("currentVersion=1.62"),
+                       QString(), QStringLiteral("[Recent]"), QStringLiteral("first=/tmp/a b ")}));
+}
+
+// Bytes we cannot read must not vanish under the first setting written: they
+// are kept beside the file, never over an earlier copy.
+void TestIniFile::updateKeepsNonTextFileAsBackup()
+{
+    const QByteArray binary("\x7F" "ELF\x02\x01\x01\0\0\0\xC4\xFF", 12);
+    const QString backup = iniPath() + QStringLiteral(".bak");
+    QVERIFY(writeBytes(backup, "an older copy"));
+    QVERIFY(writeBytes(iniPath(), binary));
+    QVERIFY(setFileMode(iniPath(), 0640));
+
+    QVERIFY(updateIniFile(iniPath(), [](IniDocument &document) {
+        return document.setValue(kSection, QStringLiteral("currentVersion"), QStringLiteral("1.63"));
+    }));
+    QCOMPARE(readBytes(iniPath()), iniBytes({QStringLiteral("[Settings]"), QStringLiteral("currentVersion=1.63")}));
+    QCOMPARE(readBytes(backup), QByteArray("an older copy"));
+    const QString second = m_dir->filePath(QStringLiteral("settings.ini.1.bak"));
+    QCOMPARE(readBytes(second), binary);
+    QCOMPARE(fileMode(second), mode_t(0640));
+}
+
+void TestIniFile::refusedUpdateLeavesNoTrace_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing file, refused edit") << "missing";
+    QTest::newRow("read-only file that is no text") << "readOnlyBinary";
+    QTest::newRow("unreadable file") << "writeOnly";
+}
+
+// A refused change creates nothing: no empty settings.ini that would pick the
+// INI back end at the next start, no copies, no temporaries.
+void TestIniFile::refusedUpdateLeavesNoTrace()
+{
+    QFETCH(QString, kind);
+    QByteArray before;
+    bool edited = false;
+    if (kind == QLatin1String("readOnlyBinary")) {
+        before = QByteArray("\0\x01\x02", 3);
+        QVERIFY(writeBytes(iniPath(), before));
+        QVERIFY(setFileMode(iniPath(), 0444));
+    } else if (kind == QLatin1String("writeOnly")) {
+        before = iniBytes({QStringLiteral("[Settings]"), QStringLiteral("a=1")});
+        QVERIFY(writeBytes(iniPath(), before));
+        QVERIFY(setFileMode(iniPath(), 0200));
+    }
+    const bool refuse = kind == QLatin1String("missing");
+    QVERIFY(!updateIniFile(iniPath(), [&edited, refuse](IniDocument &document) {
+        edited = true;
+        return !refuse && document.setValue(kSection, QStringLiteral("a"), QStringLiteral("2"));
+    }));
+    QCOMPARE(edited, refuse);
+
+    const QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (before.isEmpty()) {
+        QVERIFY(entries.isEmpty());
+        return;
+    }
+    QCOMPARE(entries, QStringList{QStringLiteral("settings.ini")});
+    setFileMode(iniPath(), 0644);
+    QCOMPARE(readBytes(iniPath()), before);
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -5,12 +5,17 @@
 #include "shell/registry.h"
 
 #include "settings_test_support.h"
+#include "support/unprivileged_run.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <climits>
+#include <memory>
+#include <vector>
 
 using namespace settings_test;
 
@@ -19,6 +24,9 @@ namespace {
 const QString kKey = QString::fromLatin1(kSettingsRegistryKey);
 const QString kVersion = QStringLiteral("1.63");
 const QString kMissing = QStringLiteral("<missing>");
+// The test binary started with this argument is one more running instance
+// that writes settings into a given folder's settings.ini.
+const char kIniWriterMode[] = "--ini-writer";
 
 QString registryValue(const QString &name)
 {
@@ -68,6 +76,9 @@ private slots:
     void initialSetupRecreatesNonUtf16Ini_data();
     void initialSetupRecreatesNonUtf16Ini();
     void startWithForeignIniEndsInUtf16();
+    void initialSetupKeepsUtf8Settings_data();
+    void initialSetupKeepsUtf8Settings();
+    void nonTextIniIsKeptAsBackup();
     void legacyNumberedValues_data();
     void legacyNumberedValues();
 
@@ -77,6 +88,8 @@ private slots:
     void failedSwitchKeepsOldBackEnd();
     void twoStoresKeepEachOthersChanges_data();
     void twoStoresKeepEachOthersChanges();
+    void twoProcessesLoseNothing();
+    void savesInFolderWithoutWriteAccess();
 
     void iniWriteTest_data();
     void iniWriteTest();
@@ -345,6 +358,8 @@ void TestSettingsStore::initialSetupRecreatesNonUtf16Ini_data()
     QTest::newRow("UTF-8, kept in INI") << "utf8_settings.ini" << "1" << true;
     QTest::newRow("UTF-16 BE, kept in INI") << "utf16be_settings.ini" << "1" << true;
     QTest::newRow("UTF-8, kept in registry") << "utf8_settings.ini" << "0" << false;
+    // The registry rules and its saveToIni says "1": nothing may appear.
+    QTest::newRow("no INI file") << "" << "1" << false;
 }
 
 // The version write goes first; on a read-only file it fails and clears the
@@ -355,16 +370,24 @@ void TestSettingsStore::initialSetupRecreatesNonUtf16Ini()
     QFETCH(QString, saveToIni);
     QFETCH(bool, recreated);
 
-    const QByteArray before = readBytes(fixturePath(fixture));
-    QVERIFY(writeBytes(iniPath(), before));
-    QVERIFY(setFileMode(iniPath(), 0444));
+    const bool present = !fixture.isEmpty();
+    const QByteArray before = present ? readBytes(fixturePath(fixture)) : QByteArray();
+    if (present) {
+        QVERIFY(writeBytes(iniPath(), before));
+        QVERIFY(setFileMode(iniPath(), 0444));
+    }
 
     SettingsStore store(folder(), kVersion);
-    store.useIniFile = true;
+    store.useIniFile = present;
     store.settings.saveToIni.value = saveToIni;
     store.settings.windowWidth.value = QStringLiteral("1234");
     store.RunStoreInitialSetup();
 
+    if (!present) {
+        QVERIFY(!store.IniFileExists());
+        QCOMPARE(registryValue(QStringLiteral("windowWidth")), QStringLiteral("1234"));
+        return;
+    }
     if (!recreated) {
         QCOMPARE(readBytes(iniPath()), before);
         return;
@@ -378,19 +401,82 @@ void TestSettingsStore::initialSetupRecreatesNonUtf16Ini()
     QCOMPARE(iniValue(iniPath(), QStringLiteral("currentVersion")), kVersion);
 }
 
+// A UTF-8 file is read as it is; the first change writes it back in UTF-16.
 void TestSettingsStore::startWithForeignIniEndsInUtf16()
 {
     QVERIFY(writeBytes(iniPath(), readBytes(fixturePath(QStringLiteral("utf8_settings.ini")))));
 
     SettingsStore store(folder(), kVersion);
-    // Its "currentVersion=1.63" is unreadable, so the setup is due.
+    // Its "currentVersion=1.63" is read, so no setup is due.
+    QVERIFY(!store.StartStore());
+    QVERIFY(store.useIniFile);
+    QCOMPARE(store.settings.wordWrap.value, QStringLiteral("1"));
+    QCOMPARE(store.settings.windowWidth.value, QStringLiteral("1000"));
+    QVERIFY(!store.IniFileIsUtf16());
+    store.SetSetting(store.settings.windowHeight, QStringLiteral("600"));
+    QVERIFY(store.IniFileIsUtf16());
+    QCOMPARE(readBytes(iniPath()),
+             iniBytes({QStringLiteral("[Settings]"), QStringLiteral("wordWrap=1"), QStringLiteral("saveToIni=1"),
+                       QStringLiteral("windowWidth=1000"), QStringLiteral("currentVersion=1.63"),
+                       QStringLiteral("windowHeight=600")}));
+
+    SettingsStore next(folder(), kVersion);
+    QVERIFY(!next.StartStore());
+    QCOMPARE(next.settings.windowHeight.value, QStringLiteral("600"));
+}
+
+void TestSettingsStore::initialSetupKeepsUtf8Settings_data()
+{
+    QTest::addColumn<bool>("mark");
+    QTest::newRow("UTF-8 without mark") << false;
+    QTest::newRow("UTF-8 with mark") << true;
+}
+
+// After a version change a hand-edited UTF-8 settings.ini becomes UTF-16 with
+// the user's settings, comments and other sections all still there.
+void TestSettingsStore::initialSetupKeepsUtf8Settings()
+{
+    QFETCH(bool, mark);
+    QByteArray bytes = readBytes(fixturePath(QStringLiteral("utf8_hand_edited.ini")));
+    QVERIFY(!bytes.isEmpty());
+    if (mark)
+        bytes.prepend("\xEF\xBB\xBF");
+    QVERIFY(writeBytes(iniPath(), bytes));
+
+    SettingsStore store(folder(), kVersion);
     QVERIFY(store.StartStore());
     QVERIFY(store.useIniFile);
-    QCOMPARE(store.settings.wordWrap.value, QStringLiteral("0"));
-    QVERIFY(!store.IniFileIsUtf16());
+    QCOMPARE(store.settings.wordWrap.value, QStringLiteral("1"));
+    QCOMPARE(store.settings.recentFile01.value, QStringLiteral("/home/ana/Änderung ☃.nfo"));
     store.RunStoreInitialSetup();
-    QVERIFY(store.IniFileIsUtf16());
 
+    QVERIFY(store.IniFileIsUtf16());
+    QCOMPARE(readBytes(iniPath()),
+             iniBytes({QStringLiteral("; Orvane settings, edited by hand"), QStringLiteral("[Settings]"),
+                       QStringLiteral("wordWrap=1"), QStringLiteral("saveToIni=1"), QStringLiteral("windowWidth=1000"),
+                       QStringLiteral("recentFile01=/home/ana/Änderung ☃.nfo"), QStringLiteral("currentVersion=1.63"),
+                       QString(), QStringLiteral("[Recent]"), QStringLiteral("first=/tmp/a b ")}));
+    QVERIFY(m_boxes.texts.isEmpty());
+
+    SettingsStore next(folder(), kVersion);
+    QVERIFY(!next.StartStore());
+    QCOMPARE(next.settings.windowWidth.value, QStringLiteral("1000"));
+}
+
+// A settings.ini that is no text at all is set aside, not written over.
+void TestSettingsStore::nonTextIniIsKeptAsBackup()
+{
+    const QByteArray binary("\0\x01\x02\x03\xFF\xC4 not settings", 19);
+    QVERIFY(writeBytes(iniPath(), binary));
+
+    SettingsStore store(folder(), kVersion);
+    QVERIFY(store.StartStore());
+    QVERIFY(store.useIniFile);
+    store.RunStoreInitialSetup();
+
+    QCOMPARE(readBytes(iniPath() + QStringLiteral(".bak")), binary);
+    QCOMPARE(iniValue(iniPath(), QStringLiteral("currentVersion")), kVersion);
+    QVERIFY(store.IniFileIsUtf16());
     SettingsStore next(folder(), kVersion);
     QVERIFY(!next.StartStore());
 }
@@ -541,6 +627,90 @@ void TestSettingsStore::twoStoresKeepEachOthersChanges()
     QCOMPARE(third.settings.recentFile01.value, QStringLiteral("/tmp/a"));
 }
 
+// Two running instances writing at the same time: each rewrite happens under
+// the file's lock, so neither undoes the other's entries.
+void TestSettingsStore::twoProcessesLoseNothing()
+{
+    putIni({QStringLiteral("windowWidth=800")});
+    const int valuesEach = 300;
+    const QStringList prefixes = {QStringLiteral("first"), QStringLiteral("second")};
+
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QString &prefix : prefixes) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(QCoreApplication::applicationFilePath(),
+                       {QString::fromLatin1(kIniWriterMode), folder(), prefix, QString::number(valuesEach)});
+        processes.push_back(std::move(process));
+    }
+    for (auto &process : processes) {
+        QVERIFY(process->waitForFinished(100000));
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+        // Non-zero: a write was reported as failed.
+        QCOMPARE(process->exitCode(), 0);
+    }
+
+    IniDocument document;
+    QCOMPARE(readIniFile(iniPath(), document), IniReadResult::Read);
+    int found = 0;
+    for (const QString &prefix : prefixes) {
+        for (int i = 0; i < valuesEach; ++i) {
+            QString text;
+            if (document.value(QStringLiteral("Settings"), QStringLiteral("%1%2").arg(prefix).arg(i), text)
+                && text == QStringLiteral("%1:%2").arg(prefix).arg(i))
+                ++found;
+        }
+    }
+    QCOMPARE(found, 2 * valuesEach);
+    QCOMPARE(iniValue(iniPath(), QStringLiteral("windowWidth")), QStringLiteral("800"));
+    QCOMPARE(document.lines().count(QStringLiteral("[Settings]")), 1);
+}
+
+// A settings.ini the user may write, in a program folder they may not: no
+// temporary file can be made beside it, so it is written in place.
+void TestSettingsStore::savesInFolderWithoutWriteAccess()
+{
+    unprivileged::User user;
+    if (!unprivileged::pickUser(user))
+        QSKIP("no unprivileged user to run as");
+    const std::unique_ptr<QTemporaryDir> dir = unprivileged::reachableFolder(user);
+    QVERIFY(dir);
+    const QString programFolder = dir->path() + QLatin1Char('/');
+    const QString path = programFolder + QStringLiteral("settings.ini");
+    QVERIFY(writeBytes(path, iniBytes({QStringLiteral("; mine"), QStringLiteral("[Settings]"),
+                                       QStringLiteral("windowWidth=800"), QStringLiteral("[Other]"),
+                                       QStringLiteral("x=1")})));
+    QVERIFY(setFileMode(path, 0640));
+    QVERIFY(unprivileged::giveTo(user, path));
+    QVERIFY(setFileMode(dir->path(), 0555));
+
+    using unprivileged::Outcome;
+    // The folder really refuses this user a new file.
+    QCOMPARE(unprivileged::runAs(user, [&programFolder] {
+                 QFile probe(programFolder + QStringLiteral("probe"));
+                 return !probe.open(QIODevice::WriteOnly);
+             }),
+             Outcome::True);
+    const Outcome saved = unprivileged::runAs(user, [&programFolder] {
+        SettingsStore store(programFolder, kVersion);
+        store.useIniFile = true;
+        return store.IniWriteValue(QStringLiteral("windowWidth"), QStringLiteral("900"))
+            && store.IniWriteValue(QStringLiteral("recentFile01"), QStringLiteral("/tmp/ä.nfo"));
+    });
+    setFileMode(dir->path(), 0755);
+    QCOMPARE(saved, Outcome::True);
+
+    QCOMPARE(readBytes(path), iniBytes({QStringLiteral("; mine"), QStringLiteral("[Settings]"),
+                                        QStringLiteral("windowWidth=900"), QStringLiteral("recentFile01=/tmp/ä.nfo"),
+                                        QStringLiteral("[Other]"), QStringLiteral("x=1")}));
+    QCOMPARE(fileMode(path), mode_t(0640));
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    QCOMPARE(status.st_uid, user.uid);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("settings.ini")});
+}
+
 void TestSettingsStore::iniWriteTest_data()
 {
     QTest::addColumn<bool>("present");
@@ -603,5 +773,37 @@ void TestSettingsStore::writeGuardFollowsLiveStores()
     QVERIFY(canWrite());
 }
 
-QTEST_GUILESS_MAIN(TestSettingsStore)
+namespace {
+
+// One more instance: writes count entries "<prefix><n>" = "<prefix>:<n>" one
+// by one, as SetSetting does. Exit code 1 when any write reported failure.
+int runIniWriter(const QStringList &args)
+{
+    if (args.size() != 5)
+        return 2;
+    SettingsStore store(args.at(2), kVersion);
+    store.useIniFile = true;
+    const QString &prefix = args.at(3);
+    const int count = args.at(4).toInt();
+    bool allWritten = true;
+    for (int i = 0; i < count; ++i) {
+        if (!store.IniWriteValue(QStringLiteral("%1%2").arg(prefix).arg(i), QStringLiteral("%1:%2").arg(prefix).arg(i)))
+            allWritten = false;
+    }
+    return allWritten ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() > 1 && args.at(1) == QLatin1String(kIniWriterMode))
+        return runIniWriter(args);
+    TestSettingsStore test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_settings_store.moc"

@@ -1,0 +1,37 @@
+#pragma once
+// Writing a whole file so that a failure does not leave half of it: the bytes
+// go to a temporary file beside it, which replaces the file by rename only
+// once everything is written and synced (QSaveFile). The replaced file's
+// permissions are kept, and a symbolic link keeps pointing at the file.
+//
+// A writable file in a folder where the user may not create files (a program
+// folder, a shared folder) cannot get a temporary beside it. Such a file is
+// written in place instead: the space is reserved first, so that a full disk
+// fails before the old contents are touched, then the bytes are written, the
+// rest cut off and everything synced. The file keeps its inode, owner and mode.
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+enum class SafeWriteStatus {
+    Written,
+    ReadOnly,    // the file's mode has no owner-write bit
+    NotRegular,  // something other than a regular file has that name
+    Failed,      // the system refused; reason says why
+};
+
+struct SafeWriteResult {
+    SafeWriteStatus status = SafeWriteStatus::Failed;
+    QString reason;        // the system's error text when Failed
+    bool inPlace = false;  // written in place, for want of a temporary file
+
+    bool ok() const { return status == SafeWriteStatus::Written; }
+};
+
+// A file without the owner-write bit is refused even for root: the rename
+// would otherwise slip past its read-only state.
+SafeWriteResult writeFileSafely(const QString &path, const QByteArray &bytes);
+
+} // namespace platform
