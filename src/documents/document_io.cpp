@@ -159,9 +159,9 @@ bool TformMain::SaveDocumentAs()
     request.filters = QtNameFilters(
         tr("Text file (*.txt)|*.txt|nfo file (*.nfo)|*.nfo|diz file (*.diz)|*.diz|All files (*.*)|*.*"));
     request.filterIndex = saveDialogFilterIndex - 1;
-    // The designed dialog adds the chosen type's extension; "txt" for the
-    // others.
-    request.defaultSuffix = FilterSuffix(request.filters.value(request.filterIndex), QStringLiteral("txt"));
+    // The dialog adds the extension of the file type chosen in it; "txt", the
+    // designed default extension, for "All files".
+    request.defaultSuffix = QStringLiteral("txt");
     request.fileName = saveDialogFileName;
     request.encodings = encodingEntries;
     request.encodingIndex = saveDialogEncodingIndex;

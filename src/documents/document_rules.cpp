@@ -68,22 +68,6 @@ QStringList QtNameFilters(const QString &designedFilter)
     return filters;
 }
 
-QString FilterSuffix(const QString &filter, const QString &fallback)
-{
-    const int open = filter.lastIndexOf(QLatin1Char('('));
-    const int close = filter.lastIndexOf(QLatin1Char(')'));
-    if (open < 0 || close < open)
-        return fallback;
-    const QStringList patterns =
-        filter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (patterns.size() != 1 || !patterns.front().startsWith(QLatin1String("*.")))
-        return fallback;
-    const QString suffix = patterns.front().mid(2);
-    if (suffix.isEmpty() || suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')))
-        return fallback;
-    return suffix;
-}
-
 QString SuggestedSaveName(const QString &currentFile)
 {
     if (currentFile == QLatin1String("0"))

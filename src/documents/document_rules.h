@@ -20,12 +20,6 @@ class QLocale;
 // matches on Windows: every file, with or without a dot.
 QStringList QtNameFilters(const QString &designedFilter);
 
-// The extension a save dialog should add to a name typed without one while
-// `filter` is chosen: its single "*.ext" pattern, else `fallback`. The
-// designed dialogs add the chosen type's extension, so an nfo file saved
-// under the "nfo file" type keeps ".nfo".
-QString FilterSuffix(const QString &filter, const QString &fallback);
-
 // ---- Suggested save name -------------------------------------------------------
 
 // The file name the Save As dialog suggests for the current file: empty for

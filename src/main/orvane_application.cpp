@@ -44,8 +44,10 @@ bool OrvaneApplication::notify(QObject *receiver, QEvent *event)
 
 void ConfigureApplication(QApplication &app)
 {
+    // No display name: Qt would append it to every window title that does not
+    // end in it, and "note.txt - Orvane*" would read "note.txt - Orvane* — Orvane"
+    // on the desktop. The task bar shows the main window's own title.
     app.setApplicationName(QStringLiteral("Orvane"));
-    app.setApplicationDisplayName(QStringLiteral("Orvane"));
     app.setApplicationVersion(QStringLiteral("1.63"));
     app.setStyle(new HintTimingStyle);
 }

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // The size in units of `unit`, cut (not rounded) to one decimal.
@@ -48,7 +51,10 @@ bool IsFileReadOnly(const QString &path)
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
         return false;
-    return !(info.permissions() & QFileDevice::WriteOwner);
+    if (!(info.permissions() & QFileDevice::WriteOwner))
+        return true;
+    // With the effective ids: what a save by this process would meet.
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) != 0;
 }
 
 QString CaretPositionText(int line, int column)

@@ -20,9 +20,10 @@ QString FileSizeTextForSize(quint32 size);
 // number, as the size shown has always been.
 QString FileSizeText(const QString &path);
 
-// True when the file exists and lacks the owner's write permission, which is
-// what the read-only attribute stands for here. Decided by the mode bits, not
-// by access(), so that it answers the same for root.
+// True when the file exists and either lacks the owner's write permission,
+// which is what the read-only attribute stands for here and shows even to
+// root, or cannot be written by this process (another user's file, a
+// read-only mount).
 bool IsFileReadOnly(const QString &path);
 
 // "Ln: 12, Col: 5" from a 0-based line and a 0-based column.

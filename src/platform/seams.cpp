@@ -3,14 +3,22 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+
+#include <memory>
 
 namespace platform {
 namespace {
@@ -22,6 +30,9 @@ public:
     {
         QMessageBox box(parent);
         box.setWindowTitle(caption);
+        // Messages carry file names and line breaks; Qt would guess rich text
+        // from a name like "<b>x.nfo", drop the tag and join the lines.
+        box.setTextFormat(Qt::PlainText);
         box.setText(text);
         switch (icon) {
         case MessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
@@ -50,20 +61,128 @@ public:
     }
 };
 
+// The open dialog takes a name as typed, whether or not it has an extension
+// or matches the chosen file type, as the designed dialog does. Qt's own
+// dialog would add the default suffix to any name without a dot ("README"
+// becomes "README.nfo", not found) and keeps its Open button disabled for a
+// file that the file type hides from the list. Here the suffix is only the
+// fallback for a name that does not exist while the suffixed one does
+// ("readme" opens readme.nfo), and the button stays usable for every typed
+// name that is a file.
+class OpenFileDialog : public QFileDialog {
+public:
+    OpenFileDialog(QWidget *parent, const QString &caption, const QString &folder,
+                   const QString &fallbackSuffix)
+        : QFileDialog(parent, caption, folder), fallbackSuffix(fallbackSuffix)
+    {
+    }
+
+    // Call once the dialog's own widgets exist (the non-native option is set).
+    void keepOpenButtonForTypedFiles()
+    {
+        auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        openButton = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        if (!openButton)
+            return;
+        openButton->installEventFilter(this);
+        // Runs after the dialog's own check of the same change.
+        if (auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            connect(name, &QLineEdit::textChanged, this, [this] { enableForTypedFiles(); });
+    }
+
+    void accept() override
+    {
+        chosen.clear();
+        const QStringList typed = selectedFiles();
+        if (typed.size() == 1) {
+            const QString path = fileToOpen(typed.constFirst());
+            if (!path.isEmpty() && path != typed.constFirst()) {
+                // Qt's own accept would look for the name as typed.
+                chosen = path;
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+    // The file chosen once the dialog has been accepted.
+    QString chosenFile() const
+    {
+        return chosen.isEmpty() ? selectedFiles().value(0) : chosen;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == openButton && event->type() == QEvent::EnabledChange)
+            enableForTypedFiles();
+        return QFileDialog::eventFilter(watched, event);
+    }
+
+private:
+    // The file a typed name stands for; empty when there is none.
+    QString fileToOpen(const QString &typed) const
+    {
+        const QFileInfo name(typed);
+        if (name.isFile())
+            return typed;
+        const QString suffixed = typed + QLatin1Char('.') + fallbackSuffix;
+        if (!fallbackSuffix.isEmpty() && !name.exists() && name.suffix().isEmpty()
+            && QFileInfo(suffixed).isFile())
+            return suffixed;
+        return QString();
+    }
+
+    void enableForTypedFiles()
+    {
+        if (!openButton || openButton->isEnabled())
+            return;
+        const QStringList typed = selectedFiles();
+        if (typed.isEmpty())
+            return;
+        for (const QString &file : typed) {
+            if (fileToOpen(file).isEmpty())
+                return;
+        }
+        openButton->setEnabled(true);
+    }
+
+    QString fallbackSuffix;
+    QString chosen;
+    QPointer<QPushButton> openButton;
+};
+
 // Qt's own file dialog with the encodings list added below the file type row.
 FileDialogResult runFileDialog(QWidget *parent, const FileDialogRequest &request, bool saving)
 {
-    QFileDialog dialog(parent, request.title, request.folder);
+    std::unique_ptr<QFileDialog> owned;
+    if (saving)
+        owned = std::make_unique<QFileDialog>(parent, request.title, request.folder);
+    else
+        owned = std::make_unique<OpenFileDialog>(parent, request.title, request.folder,
+                                                 request.defaultSuffix);
+    QFileDialog &dialog = *owned;
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!saving)
+        static_cast<OpenFileDialog &>(dialog).keepOpenButtonForTypedFiles();
     if (!request.filters.isEmpty()) {
         dialog.setNameFilters(request.filters);
         if (request.filterIndex >= 0 && request.filterIndex < request.filters.size())
             dialog.selectNameFilter(request.filters.at(request.filterIndex));
     }
-    if (!request.defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(request.defaultSuffix);
+    if (saving) {
+        // A name typed without an extension gets the one of the file type
+        // chosen at that moment, so the suffix follows every change of type.
+        const auto followType = [&dialog, &request](const QString &filter) {
+            const QString suffix = NameFilterSuffix(filter);
+            dialog.setDefaultSuffix(suffix.isEmpty() ? request.defaultSuffix : suffix);
+        };
+        followType(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followType);
+    }
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
 
@@ -85,7 +204,8 @@ FileDialogResult runFileDialog(QWidget *parent, const FileDialogRequest &request
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return result;
     result.accepted = true;
-    result.path = dialog.selectedFiles().constFirst();
+    result.path = saving ? dialog.selectedFiles().constFirst()
+                         : static_cast<OpenFileDialog &>(dialog).chosenFile();
     result.filterIndex = request.filters.indexOf(dialog.selectedNameFilter());
     result.encodingIndex = encodings ? encodings->currentIndex() : request.encodingIndex;
     return result;
@@ -156,6 +276,23 @@ Slot<Desktop, QtDesktop> &desktopSlot() { static Slot<Desktop, QtDesktop> s; ret
 Slot<Clock, SystemClock> &clockSlot() { static Slot<Clock, SystemClock> s; return s; }
 
 } // namespace
+
+QString NameFilterSuffix(const QString &filter)
+{
+    // Qt reads the patterns inside the last parentheses of a name filter.
+    const int open = filter.lastIndexOf(QLatin1Char('('));
+    const int close = filter.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        return QString();
+    const QStringList patterns =
+        filter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (patterns.size() != 1 || !patterns.front().startsWith(QLatin1String("*.")))
+        return QString();
+    const QString suffix = patterns.front().mid(2);
+    if (suffix.isEmpty() || suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')))
+        return QString();
+    return suffix;
+}
 
 MessageBoxes &messageBoxes() { return boxesSlot().get(); }
 FileDialogs &fileDialogs() { return filesSlot().get(); }

@@ -36,7 +36,11 @@ struct FileDialogRequest {
     QString fileName;        // suggested name (Save As)
     QStringList filters;     // "Text files (*.txt)" ...
     int filterIndex = 0;     // 0-based
-    QString defaultSuffix;   // without dot
+    // Without dot. Save As: added to a name typed without an extension when
+    // the chosen file type names no single extension of its own ("All
+    // files"); the other types add theirs. Open: tried after the name as
+    // typed, when only the name with it exists.
+    QString defaultSuffix;
     QStringList encodings;   // the encodings list, by position
     int encodingIndex = 0;
 };
@@ -47,6 +51,10 @@ struct FileDialogResult {
     int filterIndex = 0;
     int encodingIndex = 0;
 };
+
+// The extension of a name filter with one "*.ext" pattern ("nfo file (*.nfo)"
+// gives "nfo"); empty for any other filter.
+QString NameFilterSuffix(const QString &filter);
 
 class FileDialogs {
 public:

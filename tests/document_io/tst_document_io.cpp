@@ -283,7 +283,9 @@ void TestDocumentIo::saveDialogRequest_data()
     QTest::addColumn<int>("filterIndex");
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QString>("suggested");
-    QTest::newRow("nfo") << "readme.nfo" << 1 << "nfo" << "readme";
+    // The dialog adds the chosen type's extension itself; "txt" is the
+    // designed default for a type without one.
+    QTest::newRow("nfo") << "readme.nfo" << 1 << "txt" << "readme";
     QTest::newRow("txt") << "readme.txt" << 0 << "txt" << "readme";
     QTest::newRow("upper case name kept") << "README.TXT" << 0 << "txt" << "README.TXT";
     QTest::newRow("untitled") << "" << 0 << "txt" << "";

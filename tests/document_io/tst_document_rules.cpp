@@ -3,6 +3,7 @@
 
 #include "documents/document_files.h"
 #include "documents/document_rules.h"
+#include "platform/seams.h"
 #include "messages/message_table.h"
 #include "platform/codecs.h"
 #include "support/unprivileged_run.h"
@@ -70,23 +71,25 @@ void TestDocumentRules::nameFilters()
     QCOMPARE(QtNameFilters(designed), filters);
 }
 
+// The extension the save dialog adds while a file type is chosen: the
+// type's single "*.ext" pattern, else none (the request's default applies).
 void TestDocumentRules::filterSuffix_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("suffix");
     QTest::newRow("text") << "Text file (*.txt)" << "txt";
     QTest::newRow("nfo") << "nfo file (*.nfo)" << "nfo";
-    QTest::newRow("all files") << "All files (*)" << "txt";
-    QTest::newRow("several") << "Info files (*.nfo *.diz)" << "txt";
-    QTest::newRow("wildcard") << "Any (*.t?t)" << "txt";
-    QTest::newRow("none chosen") << "" << "txt";
+    QTest::newRow("all files") << "All files (*)" << "";
+    QTest::newRow("several") << "Info files (*.nfo *.diz)" << "";
+    QTest::newRow("wildcard") << "Any (*.t?t)" << "";
+    QTest::newRow("none chosen") << "" << "";
 }
 
 void TestDocumentRules::filterSuffix()
 {
     QFETCH(QString, filter);
     QFETCH(QString, suffix);
-    QCOMPARE(FilterSuffix(filter, QStringLiteral("txt")), suffix);
+    QCOMPARE(platform::NameFilterSuffix(filter), suffix);
 }
 
 void TestDocumentRules::suggestedSaveName_data()

@@ -1,4 +1,6 @@
+#include "main/form01_main.h"
 #include "main/orvane_application.h"
+#include "main/program_entry.h"
 #include "support/scripted_seams.h"
 
 #include <QtTest>
@@ -23,6 +25,9 @@ class TestExceptions : public QObject {
     Q_OBJECT
 private slots:
     void escapingExceptionIsShownAndProgramGoesOn();
+    void startupExceptionIsShownAndEndsNormally_data();
+    void startupExceptionIsShownAndEndsNormally();
+    void normalRunShowsTheMainWindow();
 };
 
 void TestExceptions::escapingExceptionIsShownAndProgramGoesOn()
@@ -41,6 +46,71 @@ void TestExceptions::escapingExceptionIsShownAndProgramGoesOn()
     bool ran = false;
     QTimer::singleShot(0, [&] { ran = true; });
     QTRY_VERIFY(ran);
+}
+
+void TestExceptions::startupExceptionIsShownAndEndsNormally_data()
+{
+    QTest::addColumn<bool>("standard");
+    QTest::addColumn<bool>("afterMainWindow");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("std exception") << true << false << "cannot build the window";
+    QTest::newRow("std exception once the main window exists") << true << true
+                                                               << "cannot build the window";
+    QTest::newRow("other exception: empty text") << false << false << "";
+}
+
+// Building the windows throws: the error box shows the message, the message
+// loop never starts and the process ends with code 0.
+void TestExceptions::startupExceptionIsShownAndEndsNormally()
+{
+    QFETCH(bool, standard);
+    QFETCH(bool, afterMainWindow);
+    QFETCH(QString, text);
+    ScriptedMessageBoxes boxes;
+    MessageBoxSeam seam(&boxes);
+    bool loopRan = false;
+    QTimer::singleShot(0, [&] {
+        loopRan = true;
+        QCoreApplication::quit();
+    });
+    QPointer<QWidget> built;
+    const int code = RunProgram(*qApp, [&](const QStringList &arguments) -> AppForms {
+        if (afterMainWindow) {
+            AppForms forms = CreateForms(arguments);
+            built = forms.main.get();
+        }
+        if (standard)
+            throw std::runtime_error("cannot build the window");
+        throw 42;
+    });
+    QCOMPARE(code, 0);
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown[0].text, text);
+    QCOMPARE(boxes.shown[0].caption, QStringLiteral("Orvane"));
+    QCOMPARE(boxes.shown[0].icon, platform::MessageIcon::Error);
+    QVERIFY(!loopRan);
+    QVERIFY(built.isNull());
+    // Let the pending quit go by, so it cannot end a later test's loop.
+    QTRY_VERIFY(loopRan);
+}
+
+void TestExceptions::normalRunShowsTheMainWindow()
+{
+    ScriptedMessageBoxes boxes;
+    MessageBoxSeam seam(&boxes);
+    bool shown = false;
+    const int code = RunProgram(*qApp, [&](const QStringList &arguments) {
+        AppForms forms = CreateForms(arguments);
+        QWidget *window = forms.main.get();
+        QTimer::singleShot(0, window, [window, &shown] {
+            shown = window->isVisible();
+            window->close();
+        });
+        return forms;
+    });
+    QCOMPARE(code, 0);
+    QVERIFY(shown);
+    QVERIFY(boxes.shown.isEmpty());
 }
 
 int main(int argc, char *argv[])

@@ -1,8 +1,12 @@
 #include "messages/message_boxes.h"
 #include "messages/message_table.h"
+#include "support/modal_driver.h"
 #include "support/scripted_seams.h"
 
 #include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTranslator>
 #include <QtTest>
 
@@ -40,6 +44,8 @@ private slots:
     void unicodeFailHasTwoLineBreaks();
     void boxClosesFindWindow();
     void findWindowOwnBoxKeepsItOpen();
+    void realBoxShowsPlainText_data();
+    void realBoxShowsPlainText();
 };
 
 void TestMessages::lineBreaks_data()
@@ -207,6 +213,46 @@ void TestMessages::findWindowOwnBoxKeepsItOpen()
     QCOMPARE(boxes.shown[0].caption, QStringLiteral("Orvane"));
     QCOMPARE(boxes.shown[0].icon, MessageIcon::Information);
     SetFindWindow(nullptr);
+}
+
+void TestMessages::realBoxShowsPlainText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("tag in a file name")
+        << MessageText(Msg::string_openFileFailed) + QStringLiteral("/tmp/<b>x.nfo")
+        << "Could not open file: /tmp/<b>x.nfo";
+    QTest::newRow("tag and line breaks") << R"(<i>one</i>\ntwo\n\nthree)"
+                                         << "<i>one</i>\ntwo\n\nthree";
+    QTest::newRow("entity") << "a &amp; b.nfo" << "a &amp; b.nfo";
+}
+
+// The real Qt box, not a scripted one: what it is given is what it shows,
+// tags, entities and line breaks included.
+void TestMessages::realBoxShowsPlainText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+
+    Qt::TextFormat boxFormat = Qt::AutoText, labelFormat = Qt::AutoText;
+    QString labelText, title;
+    bool found = false;
+    WhenModalShows<QMessageBox>([&](QMessageBox *box) {
+        found = true;
+        boxFormat = box->textFormat();
+        title = box->windowTitle();
+        if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+            labelFormat = label->textFormat();
+            labelText = label->text();
+        }
+        box->button(QMessageBox::No)->click();
+    });
+    QCOMPARE(WarningBox(text, MessageButtons::YesNo), int(platform::IDNO));
+    QVERIFY(found);
+    QCOMPARE(title, QStringLiteral("Orvane"));
+    QCOMPARE(boxFormat, Qt::PlainText);
+    QCOMPARE(labelFormat, Qt::PlainText);
+    QCOMPARE(labelText, shown);
 }
 
 QTEST_MAIN(TestMessages)

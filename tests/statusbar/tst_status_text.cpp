@@ -1,4 +1,5 @@
 #include "main/status_text.h"
+#include "support/unprivileged_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@ private slots:
     void noSizeText();
     void readOnlyByOwnerWriteBit_data();
     void readOnlyByOwnerWriteBit();
+    void readOnlyForAnotherUsersFile();
     void selectionLength_data();
     void selectionLength();
     void caretPosition();
@@ -124,6 +126,39 @@ void TestStatusText::readOnlyByOwnerWriteBit()
     QVERIFY(QFile::setPermissions(path, permissions));
     QCOMPARE(IsFileReadOnly(path), readOnly);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A 0644 file of another user has its owner-write bit, yet this user cannot
+// save it. As root, a child that has become "nobody" asks about a file of root.
+void TestStatusText::readOnlyForAnotherUsersFile()
+{
+    unprivileged::User user;
+    if (!unprivileged::pickUser(user))
+        QSKIP("no unprivileged user to become");
+    if (!user.switchNeeded) {
+        const QFileInfo system(QStringLiteral("/etc/passwd"));
+        if (system.ownerId() == ::geteuid() || !(system.permissions() & QFileDevice::WriteOwner))
+            QSKIP("needs root, or a foreign /etc/passwd with its owner-write bit");
+        QVERIFY(IsFileReadOnly(system.filePath()));
+        return;
+    }
+
+    const auto dir = unprivileged::reachableFolder(user);
+    QVERIFY(dir);
+    QFile file(dir->filePath(QStringLiteral("art.nfo")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QString path = file.fileName();
+    QVERIFY(!IsFileReadOnly(path));   // root may write it
+
+    // The child must see the file, or "read only" would be a guess.
+    const auto outcome = unprivileged::runAs(user, [&] {
+        return QFileInfo::exists(path) && IsFileReadOnly(path);
+    });
+    QVERIFY(outcome != unprivileged::Outcome::NotRun);
+    QCOMPARE(outcome, unprivileged::Outcome::True);
 }
 
 void TestStatusText::selectionLength_data()

@@ -1,0 +1,30 @@
+#include "main/program_entry.h"
+
+#include "main/form01_main.h"
+#include "main/orvane_application.h"
+#include "messages/message_boxes.h"
+
+#include <exception>
+
+int RunProgram(QApplication &app, const FormsFactory &createForms)
+{
+    try {
+        ConfigureApplication(app);
+
+        // The program's own path comes first, resolved, whatever argv[0] says.
+        QStringList arguments = QCoreApplication::arguments();
+        if (arguments.isEmpty())
+            arguments.append(QString());
+        arguments[0] = QCoreApplication::applicationFilePath();
+
+        AppForms forms = createForms(arguments);
+        forms.main->show();
+        app.exec();
+    } catch (const std::exception &error) {
+        // The windows are gone by now; the box stands on its own.
+        ErrorBox(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        ErrorBox(QString());
+    }
+    return 0;
+}
