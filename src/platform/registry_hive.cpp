@@ -1,14 +1,26 @@
 #include "platform/registry_hive.h"
 
+#include <QByteArrayView>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,28 +28,21 @@
 
 namespace {
 
-const QLatin1String kSignature("Windows Registry Editor Version 5.00");
-const QLatin1String kLineEnd("\r\n");
+Q_LOGGING_CATEGORY(lcHive, "orvane.registry.hive", QtWarningMsg)
+
+const char kSignature[] = "Windows Registry Editor Version 5.00";
+const char kOldSignature[] = "REGEDIT4";
+const char kLineEnd[] = "\r\n";
 const QLatin1Char kSeparator('\\');
 
 const char *const kRootNames[] = {"HKEY_CURRENT_USER", "HKEY_CLASSES_ROOT", "HKEY_LOCAL_MACHINE"};
 
-struct HiveValue {
-    QString name;          // empty: the key's default value
-    bool isString = true;
-    QString data;          // the text, when isString
-    QStringList rawLines;  // otherwise the lines as read, written back verbatim
-};
+// A file modified less than this long before we read it may be changed again
+// without a new modification time: file systems stamp files from a clock
+// that ticks every few milliseconds.
+constexpr qint64 kSameMomentNs = 50 * 1000 * 1000;
 
-struct HiveKey {
-    QString path;    // full path, spelled as when created
-    QString folded;  // the path for case-insensitive comparison
-    QVector<HiveValue> values;
-};
-
-struct Hive {
-    QVector<HiveKey> keys;
-};
+const RegistryHive::TestHooks *g_hooks = nullptr;
 
 QString fold(const QString &text)
 {
@@ -94,256 +99,1052 @@ bool isInTree(const QString &folded, const QString &treeFolded)
                                              : folded == treeFolded;
 }
 
-// ---- reading ----
+// ---- text that UTF-8 cannot hold ----
 
-QString stripCr(const QString &line)
+// UTF-8, stretched so that every file reads and every string writes without
+// loss: a byte that starts no valid sequence reads as U+DC00 + the byte, and a
+// surrogate in its three-byte form (ED A0..BF xx) reads as that surrogate.
+QString decodeText(const char *data, qsizetype size)
 {
-    return line.endsWith(QLatin1Char('\r')) ? line.left(line.size() - 1) : line;
+    qsizetype i = 0;
+    while (i < size && uchar(data[i]) < 0x80)
+        ++i;
+    if (i == size)
+        return QString::fromLatin1(data, size);
+    if (QByteArrayView(data, size).isValidUtf8())
+        return QString::fromUtf8(data, size);
+
+    QString out;
+    out.reserve(size);
+    out += QLatin1String(data, i);
+    const uchar *p = reinterpret_cast<const uchar *>(data) + i;
+    const uchar *const end = reinterpret_cast<const uchar *>(data) + size;
+    while (p < end) {
+        const uchar lead = *p;
+        if (lead < 0x80) {
+            out += QChar(lead);
+            ++p;
+            continue;
+        }
+        int follow = 0;
+        char32_t code = 0;
+        char32_t least = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            follow = 1;
+            code = lead & 0x1F;
+            least = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            follow = 2;
+            code = lead & 0x0F;
+            least = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            follow = 3;
+            code = lead & 0x07;
+            least = 0x10000;
+        }
+        bool ok = follow > 0 && end - p > follow;
+        for (int k = 1; ok && k <= follow; ++k) {
+            ok = (p[k] & 0xC0) == 0x80;
+            code = (code << 6) | (p[k] & 0x3F);
+        }
+        ok = ok && code >= least && code <= 0x10FFFF;
+        if (!ok) {
+            out += QChar(char16_t(0xDC00 + lead));
+            ++p;
+            continue;
+        }
+        if (code >= 0x10000) {
+            out += QChar(QChar::highSurrogate(code));
+            out += QChar(QChar::lowSurrogate(code));
+        } else {
+            out += QChar(char16_t(code));
+        }
+        p += follow + 1;
+    }
+    return out;
 }
 
-int skipSpaces(const QString &line, int pos)
+QString decodeText(const QByteArray &bytes)
 {
-    while (pos < line.size() && (line.at(pos) == QLatin1Char(' ') || line.at(pos) == QLatin1Char('\t')))
-        ++pos;
-    return pos;
+    return decodeText(bytes.constData(), bytes.size());
 }
 
-// Reads a quoted, escaped string starting at the opening quote; pos ends
-// behind the closing quote. False when the line ends first.
-bool parseQuoted(const QString &line, int &pos, QString &out)
+// The counterpart of decodeText: a lone surrogate gets its three-byte form.
+QByteArray encodeText(QStringView text)
 {
-    out.clear();
-    ++pos;
-    while (pos < line.size()) {
-        const QChar c = line.at(pos++);
-        if (c == QLatin1Char('"'))
+    if (text.isValidUtf16())
+        return text.toUtf8();
+    QByteArray out;
+    out.reserve(text.size() * 3);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            const char32_t code = QChar::surrogateToUcs4(c, text.at(i + 1).unicode());
+            ++i;
+            out += char(0xF0 | (code >> 18));
+            out += char(0x80 | ((code >> 12) & 0x3F));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        } else if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+enum class Utf16 { No, LittleEndian, BigEndian };
+
+// Regedit exports UTF-16 with a byte-order mark; a file that lost its mark
+// still starts with the signature.
+Utf16 utf16Order(const QByteArray &bytes, qsizetype &skip)
+{
+    skip = 2;
+    if (bytes.startsWith("\xFF\xFE"))
+        return Utf16::LittleEndian;
+    if (bytes.startsWith("\xFE\xFF"))
+        return Utf16::BigEndian;
+    skip = 0;
+    if (bytes.startsWith(QByteArrayView("W\0i\0n\0", 6)) || bytes.startsWith(QByteArrayView("R\0E\0G\0", 6)))
+        return Utf16::LittleEndian;
+    if (bytes.startsWith(QByteArrayView("\0W\0i\0n", 6)) || bytes.startsWith(QByteArrayView("\0R\0E\0G", 6)))
+        return Utf16::BigEndian;
+    return Utf16::No;
+}
+
+// Code unit by code unit, so a lone surrogate stays what it is.
+QString decodeUtf16(const QByteArray &bytes, qsizetype skip, Utf16 order)
+{
+    const uchar *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype units = (bytes.size() - skip) / 2;
+    QString out(units, Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < units; ++i) {
+        const uchar first = p[skip + 2 * i];
+        const uchar second = p[skip + 2 * i + 1];
+        to[i] = order == Utf16::LittleEndian ? char16_t(first | (second << 8)) : char16_t((first << 8) | second);
+    }
+    // Half a code unit at the end: kept as a byte that is not text.
+    if ((bytes.size() - skip) % 2)
+        out += QChar(char16_t(0xDC00 + uchar(bytes.back())));
+    return out;
+}
+
+// Control characters other than the ones text files hold: a file with them
+// and with nothing of a hive is no hive.
+bool looksBinary(const QByteArray &text)
+{
+    for (const char c : text) {
+        const uchar u = uchar(c);
+        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\v' && u != '\f' && u != 0x1A && u != 0x1B)
             return true;
-        if (c != kSeparator) {
+    }
+    return false;
+}
+
+// ---- lines ----
+
+struct Span {
+    qsizetype start = 0;
+    qsizetype size = 0;
+};
+
+// The line at pos of data[0, end); pos moves behind its line end. A line
+// ends at LF, CRs before it belonging to the line end; in a file without any
+// LF, an old Mac file, each CR ends a line. A CR inside a line of an LF file
+// is part of the line, as another program may have written it into a value.
+Span takeLine(const char *data, qsizetype end, qsizetype &pos, bool crEndsLines)
+{
+    const qsizetype start = pos;
+    const char stop = crEndsLines ? '\r' : '\n';
+    const void *found = std::memchr(data + pos, stop, size_t(end - pos));
+    qsizetype i = found ? static_cast<const char *>(found) - data : end;
+    pos = found ? i + 1 : end;
+    if (!crEndsLines)
+        while (i > start && data[i - 1] == '\r')
+            --i;
+    return Span{start, i - start};
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+struct Trimmed {
+    const char *p;
+    qsizetype n;
+};
+
+Trimmed trimmed(const char *p, qsizetype n)
+{
+    while (n > 0 && isBlank(*p)) {
+        ++p;
+        --n;
+    }
+    while (n > 0 && isBlank(p[n - 1]))
+        --n;
+    return {p, n};
+}
+
+bool equals(Trimmed t, const char *text)
+{
+    return QByteArrayView(t.p, t.n) == QByteArrayView(text);
+}
+
+// ---- tokens ----
+
+// From the opening quote at pos; returns the position behind the closing
+// quote, or -1 when the line ends first.
+qsizetype scanQuoted(const char *p, qsizetype n, qsizetype pos)
+{
+    for (++pos; pos < n; ++pos) {
+        if (p[pos] == '"')
+            return pos + 1;
+        if (p[pos] == '\\' && ++pos >= n)
+            return -1;
+    }
+    return -1;
+}
+
+// The text between the quotes of [from, to).
+QString unquote(const char *p, qsizetype from, qsizetype to)
+{
+    QByteArray out;
+    out.reserve(to - from);
+    for (qsizetype i = from + 1; i < to - 1; ++i) {
+        const char c = p[i];
+        if (c != '\\') {
             out += c;
             continue;
         }
-        if (pos >= line.size())
-            return false;
-        const QChar escaped = line.at(pos++);
-        if (escaped == QLatin1Char('n'))
-            out += QLatin1Char('\n');
-        else if (escaped == QLatin1Char('r'))
-            out += QLatin1Char('\r');
-        else if (escaped == kSeparator || escaped == QLatin1Char('"'))
+        const char escaped = p[++i];
+        if (escaped == 'n')
+            out += '\n';
+        else if (escaped == 'r')
+            out += '\r';
+        else if (escaped == '\\' || escaped == '"')
             out += escaped;
-        else
-            out += kSeparator + QString(escaped);
+        else {
+            out += '\\';
+            out += escaped;
+        }
     }
-    return false;
+    return decodeText(out);
+}
+
+QByteArray quoted(const QString &text)
+{
+    const QByteArray bytes = encodeText(text);
+    QByteArray out;
+    out.reserve(bytes.size() + 2);
+    out += '"';
+    for (const char c : bytes) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '"')
+            out += "\\\"";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    out += '"';
+    return out;
 }
 
 // "dword:", "hex:", "hex(2):", "qword:" ... : some type tag and a colon.
-bool hasTypeTag(const QString &line, int pos)
+bool hasTypeTag(const char *p, qsizetype n, qsizetype pos)
 {
-    const int start = pos;
-    while (pos < line.size()) {
-        const QChar c = line.at(pos);
-        if (c == QLatin1Char(':'))
+    const qsizetype start = pos;
+    for (; pos < n; ++pos) {
+        const char c = p[pos];
+        if (c == ':')
             return pos > start;
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('(') && c != QLatin1Char(')')
-            && c != QLatin1Char('_'))
+        const bool tagChar = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '('
+            || c == ')' || c == '_';
+        if (!tagChar)
             return false;
-        ++pos;
     }
     return false;
 }
 
-bool continuesOnNextLine(const QString &line)
+// A value line: its name as written ("@" or quoted), and for a string value
+// its quoted data and what follows it (blanks and a comment).
+struct ValueTokens {
+    qsizetype nameFrom = 0;
+    qsizetype nameTo = 0;
+    bool isString = false;
+    qsizetype dataFrom = 0;
+    qsizetype dataTo = 0;
+};
+
+bool tokenizeValue(const char *p, qsizetype n, ValueTokens &tokens)
 {
-    int end = line.size();
-    while (end > 0 && line.at(end - 1).isSpace())
-        --end;
-    return end > 0 && line.at(end - 1) == kSeparator;
+    qsizetype pos = 0;
+    while (pos < n && isBlank(p[pos]))
+        ++pos;
+    if (pos >= n)
+        return false;
+    tokens.nameFrom = pos;
+    if (p[pos] == '@') {
+        ++pos;
+    } else if (p[pos] == '"') {
+        pos = scanQuoted(p, n, pos);
+        if (pos < 0)
+            return false;
+    } else {
+        return false;
+    }
+    tokens.nameTo = pos;
+    while (pos < n && isBlank(p[pos]))
+        ++pos;
+    if (pos >= n || p[pos] != '=')
+        return false;
+    ++pos;
+    while (pos < n && isBlank(p[pos]))
+        ++pos;
+    if (pos < n && p[pos] == '"') {
+        tokens.isString = true;
+        tokens.dataFrom = pos;
+        pos = scanQuoted(p, n, pos);
+        if (pos < 0)
+            return false;
+        tokens.dataTo = pos;
+        while (pos < n && isBlank(p[pos]))
+            ++pos;
+        // Nothing but a comment may follow.
+        return pos == n || p[pos] == ';';
+    }
+    tokens.isString = false;
+    return hasTypeTag(p, n, pos);
+}
+
+QString valueNameOf(const char *p, const ValueTokens &tokens)
+{
+    return p[tokens.nameFrom] == '@' ? QString() : unquote(p, tokens.nameFrom, tokens.nameTo);
+}
+
+// A header "[path]", also with a comment behind it. Takes the last "]" that
+// only blanks or a comment follow, as key names may hold brackets.
+bool parseHeader(Trimmed t, QString &path)
+{
+    if (t.n < 3 || t.p[0] != '[' || t.p[1] == '-')
+        return false;
+    qsizetype close = -1;
+    bool restIsComment = true;  // for the text behind k
+    for (qsizetype k = t.n - 1; k >= 1; --k) {
+        if (t.p[k] == ']' && restIsComment) {
+            close = k;
+            break;
+        }
+        restIsComment = t.p[k] == ';' || (isBlank(t.p[k]) && restIsComment);
+    }
+    if (close <= 1)
+        return false;
+    const QByteArrayView inside(t.p + 1, close - 1);
+    if (inside.startsWith('\\') || inside.endsWith('\\') || inside.indexOf("\\\\") >= 0)
+        return false;
+    path = decodeText(inside.data(), inside.size());
+    return true;
+}
+
+bool continuesOnNextLine(Trimmed t)
+{
+    return t.n > 0 && t.p[t.n - 1] == '\\';
 }
 
 // A line that starts something new ends a broken continuation, so a cut-off
 // hex value cannot swallow the entries after it.
-bool canBeContinuation(const QString &line)
+bool canBeContinuation(Trimmed t)
 {
-    const QString trimmed = line.trimmed();
-    if (trimmed.isEmpty())
+    if (t.n == 0)
         return false;
-    const QChar first = trimmed.at(0);
-    return first != QLatin1Char('[') && first != QLatin1Char('"') && first != QLatin1Char('@')
-        && first != QLatin1Char(';');
+    const char first = t.p[0];
+    return first != '[' && first != '"' && first != '@' && first != ';';
 }
 
-// Parses the value that begins at lines[index]. Returns the index of its last
-// line, or -1 when the line cannot be parsed.
-int parseValue(const QStringList &lines, int index, HiveValue &value)
+// ---- the parsed hive ----
+
+enum class Kind : quint8 {
+    Blank,
+    Signature,
+    Header,     // a key's header
+    BadHeader,  // a damaged header or a deletion entry: the lines below it belong to no key
+    Value,
+    Other,      // comments, lines we do not understand, values outside any key
+};
+
+// One line of the file, or a value with its continuation lines: its bytes in
+// Hive::text, inner line ends included. A new or changed value is written
+// from Hive::freshLines, a new header from its path.
+struct Item {
+    Kind kind = Kind::Other;
+    bool isString = false;  // a value holding a string
+    bool isFresh = false;
+    qint32 aux = -1;        // a header: its path in Hive::paths; a fresh value: its line in Hive::freshLines
+    qsizetype start = 0;
+    qsizetype size = 0;
+};
+
+struct KeyEntry {
+    qint32 id = 0;
+    QVector<int> headers;  // the items of its headers, in file order
+};
+
+quint32 addUnit(quint32 hash, char16_t unit)
 {
-    const QString line = stripCr(lines.at(index));
-    int pos = skipSpaces(line, 0);
-    if (pos >= line.size())
-        return -1;
-    if (line.at(pos) == QLatin1Char('@')) {
-        value.name.clear();
-        ++pos;
-    } else if (line.at(pos) == QLatin1Char('"')) {
-        if (!parseQuoted(line, pos, value.name))
+    return (hash ^ unit) * 16777619u;
+}
+
+const quint32 kHashStart = 2166136261u;
+
+quint32 nameHash(QStringView folded)
+{
+    quint32 hash = kHashStart;
+    for (const QChar c : folded)
+        hash = addUnit(hash, c.unicode());
+    return hash;
+}
+
+// The values of all keys by key and folded name. Open addressing on a hash of
+// the name, so that building it allocates nothing per value; a candidate's
+// name is read again from its line to confirm it.
+class ValueIndex {
+public:
+    // Returns the item of the value of that name, or -1.
+    template <typename SameName>
+    int find(qint32 key, quint32 nameHash, SameName sameName) const
+    {
+        if (table.empty())
             return -1;
-    } else {
-        return -1;
-    }
-    pos = skipSpaces(line, pos);
-    if (pos >= line.size() || line.at(pos) != QLatin1Char('='))
-        return -1;
-    pos = skipSpaces(line, pos + 1);
-
-    if (pos < line.size() && line.at(pos) == QLatin1Char('"')) {
-        value.isString = true;
-        if (!parseQuoted(line, pos, value.data) || skipSpaces(line, pos) != line.size())
-            return -1;
-        return index;
-    }
-    if (!hasTypeTag(line, pos))
-        return -1;
-    value.isString = false;
-    value.rawLines = QStringList{line};
-    int last = index;
-    while (continuesOnNextLine(value.rawLines.last()) && last + 1 < lines.size()
-           && canBeContinuation(lines.at(last + 1))) {
-        ++last;
-        value.rawLines.append(stripCr(lines.at(last)));
-    }
-    return last;
-}
-
-int findKey(const Hive &hive, const QString &folded)
-{
-    for (int i = 0; i < hive.keys.size(); ++i)
-        if (hive.keys.at(i).folded == folded)
-            return i;
-    return -1;
-}
-
-int findValue(const HiveKey &key, const QString &name)
-{
-    for (int i = 0; i < key.values.size(); ++i)
-        if (key.values.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-// Returns the index of the key named by a header line, adding it when new,
-// or -1 for a damaged header or a deletion entry ("[-...]").
-int takeHeader(Hive &hive, const QString &trimmed)
-{
-    if (trimmed.size() < 3 || !trimmed.endsWith(QLatin1Char(']')) || trimmed.at(1) == QLatin1Char('-'))
-        return -1;
-    const QString path = trimmed.mid(1, trimmed.size() - 2);
-    if (path.split(kSeparator).contains(QString()))
-        return -1;
-    const QString folded = fold(path);
-    const int existing = findKey(hive, folded);
-    if (existing >= 0)
-        return existing;
-    hive.keys.append(HiveKey{path, folded, {}});
-    return hive.keys.size() - 1;
-}
-
-void putValue(HiveKey &key, HiveValue value)
-{
-    const int existing = findValue(key, value.name);
-    if (existing >= 0)
-        key.values[existing] = std::move(value);
-    else
-        key.values.append(std::move(value));
-}
-
-// Anything that is not a key header or a value of a valid header is skipped:
-// the signature line, comments, garbage, and values whose key is unknown.
-Hive parseHive(const QString &text)
-{
-    Hive hive;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    int current = -1;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString trimmed = lines.at(i).trimmed();
-        if (trimmed.startsWith(QLatin1Char('['))) {
-            current = takeHeader(hive, trimmed);
-            continue;
+        const quint32 hash = combined(key, nameHash);
+        for (size_t i = hash & mask();; i = (i + 1) & mask()) {
+            const Slot &slot = table[i];
+            if (slot.item < 0)
+                return -1;
+            if (slot.hash == hash && slot.key == key && sameName(slot.item))
+                return slot.item;
         }
-        if (current < 0 || trimmed.isEmpty())
-            continue;
-        HiveValue value;
-        const int last = parseValue(lines, i, value);
-        if (last < 0)
-            continue;
-        putValue(hive.keys[current], std::move(value));
-        i = last;
     }
-    return hive;
+
+    // Room for that many values without growing.
+    void reserve(size_t values)
+    {
+        size_t size = 256;
+        while (tooFull(values, size))
+            size *= 2;
+        if (size > table.size())
+            rehash(size);
+    }
+
+    // A later value of the same name takes the place of the earlier one.
+    template <typename SameName>
+    void insert(qint32 key, quint32 nameHash, int item, SameName sameName)
+    {
+        if (tooFull(used + 1, table.size()))
+            rehash(table.empty() ? 256 : table.size() * 2);
+        const quint32 hash = combined(key, nameHash);
+        for (size_t i = hash & mask();; i = (i + 1) & mask()) {
+            Slot &slot = table[i];
+            if (slot.item < 0) {
+                slot = Slot{hash, key, item};
+                ++used;
+                return;
+            }
+            if (slot.hash == hash && slot.key == key && sameName(slot.item)) {
+                slot.item = item;
+                return;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        quint32 hash = 0;
+        qint32 key = 0;
+        qint32 item = -1;
+    };
+
+    // Linear probing stays short below seven tenths full.
+    static bool tooFull(size_t values, size_t size) { return values * 10 > size * 7; }
+    static quint32 combined(qint32 key, quint32 nameHash) { return nameHash ^ (quint32(key) * 0x9E3779B9u); }
+    size_t mask() const { return table.size() - 1; }
+
+    void rehash(size_t size)
+    {
+        std::vector<Slot> old = std::move(table);
+        table.assign(size, Slot());
+        for (const Slot &slot : old) {
+            if (slot.item < 0)
+                continue;
+            size_t i = slot.hash & mask();
+            while (table[i].item >= 0)
+                i = (i + 1) & mask();
+            table[i] = slot;
+        }
+    }
+
+    std::vector<Slot> table;
+    size_t used = 0;
+};
+
+struct Hive {
+    QByteArray fileBytes;  // the file as read
+    QByteArray text;       // the same as UTF-8: a UTF-16 file converted
+    QVector<Item> items;
+    QVector<QString> paths;          // of the headers
+    QVector<QByteArray> freshLines;  // of new and changed values
+    QHash<QString, KeyEntry> keys;   // by folded path, the keys with a header
+    QSet<QString> existing;          // folded paths of keys with a header and of all their parents
+    std::shared_ptr<const ValueIndex> values;  // shared by the copy a change works on
+    bool crEndsLines = false;        // a file with CR alone as its line end
+    bool hasSignature = false;
+    bool unparseable = false;        // nothing of a hive and not text: kept aside before a fresh one is written
+};
+
+QByteArrayView firstLineOf(const Hive &hive, const Item &item)
+{
+    if (item.isFresh && item.kind == Kind::Value)
+        return hive.freshLines.at(item.aux);
+    const char *data = hive.text.constData();
+    qsizetype pos = item.start;
+    const Span line = takeLine(data, item.start + item.size, pos, hive.crEndsLines);
+    return QByteArrayView(data + line.start, line.size);
 }
 
-QString decodeHive(const QByteArray &bytes)
+// The folded name of the value in line; an ASCII name without escapes, the
+// usual case, is hashed straight from its bytes.
+quint32 foldedNameHash(const char *line, const ValueTokens &tokens)
 {
-    QStringConverter::Encoding encoding = QStringConverter::Utf8;
-    if (bytes.startsWith("\xFF\xFE"))
-        encoding = QStringConverter::Utf16LE;
-    else if (bytes.startsWith("\xFE\xFF"))
-        encoding = QStringConverter::Utf16BE;
-    QStringDecoder decoder(encoding);
-    return decoder.decode(bytes);
+    if (line[tokens.nameFrom] == '@')
+        return kHashStart;
+    quint32 hash = kHashStart;
+    for (qsizetype i = tokens.nameFrom + 1; i < tokens.nameTo - 1; ++i) {
+        const uchar c = uchar(line[i]);
+        if (c >= 0x80 || c == '\\')
+            return nameHash(fold(valueNameOf(line, tokens)));
+        hash = addUnit(hash, char16_t(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+    }
+    return hash;
 }
 
-// ---- writing ----
-
-QString quoted(const QString &text)
+QString foldedNameOf(const Hive &hive, int item)
 {
-    QString out;
-    out.reserve(text.size() + 2);
-    out += QLatin1Char('"');
-    for (const QChar c : text) {
-        if (c == kSeparator)
-            out += QLatin1String("\\\\");
-        else if (c == QLatin1Char('"'))
-            out += QLatin1String("\\\"");
-        else if (c == QLatin1Char('\n'))
-            out += QLatin1String("\\n");
-        else if (c == QLatin1Char('\r'))
-            out += QLatin1String("\\r");
-        else
-            out += c;
+    const QByteArrayView line = firstLineOf(hive, hive.items.at(item));
+    ValueTokens tokens;
+    return tokenizeValue(line.data(), line.size(), tokens) ? fold(valueNameOf(line.data(), tokens)) : QString();
+}
+
+void addExisting(Hive &hive, const QString &folded)
+{
+    QString path = folded;
+    while (!hive.existing.contains(path)) {
+        hive.existing.insert(path);
+        const qsizetype cut = path.lastIndexOf(kSeparator);
+        if (cut < 0)
+            break;
+        path.truncate(cut);
     }
-    out += QLatin1Char('"');
-    return out;
+}
+
+std::shared_ptr<const Hive> parseHive(const QByteArray &bytes)
+{
+    auto shared = std::make_shared<Hive>();
+    Hive &hive = *shared;
+    hive.fileBytes = bytes;
+    qsizetype pos = 0;
+    qsizetype skip = 0;
+    const Utf16 order = utf16Order(bytes, skip);
+    if (order != Utf16::No) {
+        hive.text = encodeText(decodeUtf16(bytes, skip, order));
+    } else {
+        hive.text = bytes;
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            pos = 3;
+    }
+    const char *data = hive.text.constData();
+    const qsizetype end = hive.text.size();
+    qsizetype lineEnds = std::count(data + pos, data + end, '\n');
+    hive.crEndsLines = lineEnds == 0 && std::memchr(data + pos, '\r', size_t(end - pos));
+    if (hive.crEndsLines)
+        lineEnds = std::count(data + pos, data + end, '\r');
+    const bool crEndsLines = hive.crEndsLines;
+    hive.items.reserve(lineEnds + 1);
+    auto values = std::make_shared<ValueIndex>();
+    values->reserve(size_t(lineEnds) + 1);
+
+    bool sawHeader = false;
+    qint32 key = -1;  // the id of the key whose values follow
+    while (pos < end) {
+        const Span line = takeLine(data, end, pos, crEndsLines);
+        const Trimmed t = trimmed(data + line.start, line.size);
+        Item item;
+        item.start = line.start;
+        item.size = line.size;
+        ValueTokens tokens;
+        QString path;
+        if (t.n == 0) {
+            item.kind = Kind::Blank;
+        } else if (t.p[0] == '[') {
+            sawHeader = true;
+            key = -1;
+            if (parseHeader(t, path)) {
+                item.kind = Kind::Header;
+                item.aux = hive.paths.size();
+                const QString folded = fold(path);
+                hive.paths.append(path);
+                auto entry = hive.keys.find(folded);
+                if (entry == hive.keys.end())
+                    entry = hive.keys.insert(folded, KeyEntry{qint32(hive.keys.size()), {}});
+                entry->headers.append(hive.items.size());
+                key = entry->id;
+                addExisting(hive, folded);
+            } else {
+                item.kind = Kind::BadHeader;
+            }
+        } else if (!sawHeader && !hive.hasSignature && (equals(t, kSignature) || equals(t, kOldSignature))) {
+            item.kind = Kind::Signature;
+            hive.hasSignature = true;
+        } else if (key >= 0 && tokenizeValue(data + line.start, line.size, tokens)) {
+            item.kind = Kind::Value;
+            item.isString = tokens.isString;
+            if (!tokens.isString) {
+                // Continuation lines: behind a trailing backslash, up to a
+                // line that starts something new.
+                Span last = line;
+                qsizetype next = pos;
+                while (next < end && continuesOnNextLine(trimmed(data + last.start, last.size))) {
+                    qsizetype after = next;
+                    const Span candidate = takeLine(data, end, after, crEndsLines);
+                    if (!canBeContinuation(trimmed(data + candidate.start, candidate.size)))
+                        break;
+                    last = candidate;
+                    next = after;
+                }
+                item.size = last.start + last.size - item.start;
+                pos = next;
+            }
+            const int index = hive.items.size();
+            const char *text = data + line.start;
+            values->insert(key, foldedNameHash(text, tokens), index, [&](int other) {
+                return foldedNameOf(hive, other) == fold(valueNameOf(text, tokens));
+            });
+        } else {
+            item.kind = Kind::Other;
+        }
+        hive.items.append(item);
+    }
+
+    if (hive.keys.isEmpty() && !hive.hasSignature && looksBinary(hive.text)) {
+        hive.unparseable = true;
+        hive.items.clear();
+        hive.paths.clear();
+    }
+    hive.values = std::move(values);
+    return shared;
+}
+
+void appendItem(QByteArray &out, const Hive &hive, const Item &item)
+{
+    if (item.isFresh) {
+        if (item.kind == Kind::Value)
+            out += hive.freshLines.at(item.aux);
+        else if (item.kind == Kind::Header)
+            out += '[' + encodeText(hive.paths.at(item.aux)) + ']';
+        out += kLineEnd;
+        return;
+    }
+    const char *data = hive.text.constData();
+    const qsizetype end = item.start + item.size;
+    qsizetype pos = item.start;
+    do {
+        const Span line = takeLine(data, end, pos, hive.crEndsLines);
+        out.append(data + line.start, line.size);
+        out += kLineEnd;
+    } while (pos < end);
 }
 
 QByteArray serializeHive(const Hive &hive)
 {
-    QString out = kSignature + kLineEnd + kLineEnd;
-    for (const HiveKey &key : hive.keys) {
-        out += QLatin1Char('[') + key.path + QLatin1Char(']') + kLineEnd;
-        for (const HiveValue &value : key.values) {
-            if (value.isString)
-                out += (value.name.isEmpty() ? QStringLiteral("@") : quoted(value.name)) + QLatin1Char('=')
-                    + quoted(value.data) + kLineEnd;
-            else
-                out += value.rawLines.join(kLineEnd) + kLineEnd;
-        }
+    QByteArray out;
+    out.reserve(hive.text.size() + hive.text.size() / 8 + 256);
+    if (!hive.hasSignature) {
+        out += kSignature;
+        out += kLineEnd;
         out += kLineEnd;
     }
-    return out.toUtf8();
+    for (const Item &item : hive.items)
+        appendItem(out, hive, item);
+    return out;
 }
+
+// ---- lookups ----
+
+bool keyExistsIn(const Hive &hive, const KeyName &name)
+{
+    return name.isRoot() || hive.existing.contains(name.folded);
+}
+
+int valueItemOf(const Hive &hive, const QString &keyFolded, const QString &valueName)
+{
+    const auto key = hive.keys.constFind(keyFolded);
+    if (key == hive.keys.cend())
+        return -1;
+    const QString folded = fold(valueName);
+    return hive.values->find(key->id, nameHash(folded), [&](int item) { return foldedNameOf(hive, item) == folded; });
+}
+
+QString stringDataOf(const Hive &hive, const Item &item)
+{
+    const QByteArrayView line = firstLineOf(hive, item);
+    ValueTokens tokens;
+    if (!tokenizeValue(line.data(), line.size(), tokens) || !tokens.isString)
+        return QString();
+    return unquote(line.data(), tokens.dataFrom, tokens.dataTo);
+}
+
+// ---- changes ----
+//
+// Changes work on the item list by position. Inserting or removing items
+// leaves the lookup tables behind, so a change consults them before its first
+// insertion and scans the items after it. The changed hive is only written,
+// never kept: the next read parses the file.
+
+bool startsSection(Kind kind)
+{
+    return kind == Kind::Header || kind == Kind::BadHeader;
+}
+
+int sectionEnd(const Hive &hive, int header)
+{
+    int i = header + 1;
+    while (i < hive.items.size() && !startsSection(hive.items.at(i).kind))
+        ++i;
+    return i;
+}
+
+const QString &pathOf(const Hive &hive, const Item &header)
+{
+    return hive.paths.at(header.aux);
+}
+
+int lastHeaderOf(const Hive &hive, const QString &folded)
+{
+    for (int i = hive.items.size() - 1; i >= 0; --i) {
+        const Item &item = hive.items.at(i);
+        if (item.kind == Kind::Header && fold(pathOf(hive, item)) == folded)
+            return i;
+    }
+    return -1;
+}
+
+// Behind the last value of the section, or right below its header.
+int valuePosition(const Hive &hive, int header)
+{
+    const int end = sectionEnd(hive, header);
+    int at = header + 1;
+    for (int i = header + 1; i < end; ++i)
+        if (hive.items.at(i).kind == Kind::Value)
+            at = i + 1;
+    return at;
+}
+
+// New keys go behind the last key of their parent's tree, so the file stays
+// grouped the way an export would be: behind that key's values and the blank
+// lines after them, ahead of comments that lead into what follows.
+int newKeyPosition(const Hive &hive, const QString &parentFolded)
+{
+    int last = -1;
+    for (int i = 0; i < hive.items.size(); ++i) {
+        const Item &item = hive.items.at(i);
+        if (item.kind == Kind::Header && isInTree(fold(pathOf(hive, item)), parentFolded))
+            last = i;
+    }
+    if (last < 0)
+        return hive.items.size();
+    const int end = sectionEnd(hive, last);
+    int at = valuePosition(hive, last);
+    while (at < end && hive.items.at(at).kind == Kind::Blank)
+        ++at;
+    return at;
+}
+
+Item freshItem(Kind kind, qint32 aux = -1)
+{
+    Item item;
+    item.kind = kind;
+    item.isFresh = true;
+    item.aux = aux;
+    return item;
+}
+
+Item freshValue(Hive &hive, const QByteArray &line)
+{
+    Item item = freshItem(Kind::Value, hive.freshLines.size());
+    item.isString = true;
+    hive.freshLines.append(line);
+    return item;
+}
+
+// Inserts "[path]" with a blank line after it (and one before it when the
+// line above is not blank); returns the header's position.
+int insertKey(Hive &hive, int at, const QString &path)
+{
+    if (at > 0 && hive.items.at(at - 1).kind != Kind::Blank)
+        hive.items.insert(at++, freshItem(Kind::Blank));
+    hive.items.insert(at, freshItem(Kind::Header, hive.paths.size()));
+    hive.paths.append(path);
+    hive.items.insert(at + 1, freshItem(Kind::Blank));
+    return at;
+}
+
+// The spelling of the first `parts` components of a header below folded.
+QString spellingBelow(const Hive &hive, const QString &folded, int parts)
+{
+    for (const Item &item : hive.items) {
+        if (item.kind == Kind::Header && isInTree(fold(pathOf(hive, item)), folded))
+            return pathOf(hive, item).section(kSeparator, 0, parts - 1);
+    }
+    return QString();
+}
+
+// Gives the key and each missing parent a header (the root itself only when
+// it is the key); returns the position of the key's header. A parent that
+// exists through a subkey's header needs none. A new key takes the spelling
+// of the parents that exist, as a subkey in Windows hangs below its parent.
+int ensureKey(Hive &hive, const KeyName &name, bool &changed)
+{
+    QString path = rootSpelling(name.parts.first());
+    if (name.isRoot()) {
+        const int header = lastHeaderOf(hive, fold(path));
+        if (header >= 0)
+            return header;
+        changed = true;
+        return insertKey(hive, hive.items.size(), path);
+    }
+    int header = -1;
+    for (int i = 1; i < name.parts.size(); ++i) {
+        const QString parent = path;
+        path += kSeparator + name.parts.at(i);
+        const QString folded = fold(path);
+        header = lastHeaderOf(hive, folded);
+        if (header >= 0) {
+            path = pathOf(hive, hive.items.at(header));
+            continue;
+        }
+        const bool isTheKey = i == name.parts.size() - 1;
+        if (!isTheKey && hive.existing.contains(folded)) {
+            path = spellingBelow(hive, folded, i + 1);
+            continue;
+        }
+        header = insertKey(hive, newKeyPosition(hive, fold(parent)), path);
+        changed = true;
+    }
+    return header;
+}
+
+void removeMarked(QVector<Item> &items, const QVector<bool> &removed)
+{
+    QVector<Item> kept;
+    kept.reserve(items.size());
+    for (int i = 0; i < items.size(); ++i)
+        if (!removed.at(i))
+            kept.append(items.at(i));
+    items = std::move(kept);
+}
+
+enum class Edit { Refused, Unchanged, Changed };
 
 // ---- the file ----
 
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modifiedNs = 0;
+
+    bool operator==(const FileStamp &other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size
+            && modifiedNs == other.modifiedNs;
+    }
+};
+
+qint64 nanoseconds(const timespec &time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+FileStamp stampOf(const struct stat &status)
+{
+    return FileStamp{status.st_dev, status.st_ino, status.st_size, nanoseconds(status.st_mtim)};
+}
+
+qint64 nowNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
+}
+
+// The last few hives read, by path. One whose file was modified a moment
+// before it was read is "recent": a change right after it might keep the
+// stamp, so its bytes are compared before it is used again.
+class HiveCache {
+public:
+    std::shared_ptr<const Hive> find(const QString &path, const FileStamp &stamp, bool &recent)
+    {
+        QMutexLocker locker(&mutex);
+        for (const Entry &entry : entries) {
+            if (entry.path == path && entry.stamp == stamp) {
+                recent = entry.recent;
+                return entry.hive;
+            }
+        }
+        return nullptr;
+    }
+
+    void store(const QString &path, const FileStamp &stamp, bool recent, std::shared_ptr<const Hive> hive)
+    {
+        QMutexLocker locker(&mutex);
+        dropLocked(path);
+        entries.insert(entries.begin(), Entry{path, stamp, recent, std::move(hive)});
+        if (entries.size() > kEntries)
+            entries.pop_back();
+    }
+
+    void drop(const QString &path)
+    {
+        QMutexLocker locker(&mutex);
+        dropLocked(path);
+    }
+
+private:
+    struct Entry {
+        QString path;
+        FileStamp stamp;
+        bool recent = false;
+        std::shared_ptr<const Hive> hive;
+    };
+    static constexpr size_t kEntries = 4;
+
+    void dropLocked(const QString &path)
+    {
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            if (it->path == path) {
+                entries.erase(it);
+                return;
+            }
+        }
+    }
+
+    QMutex mutex;
+    std::vector<Entry> entries;  // most recently stored first
+};
+
+HiveCache &hiveCache()
+{
+    static HiveCache cache;
+    return cache;
+}
+
+const std::shared_ptr<const Hive> &emptyHive()
+{
+    static const std::shared_ptr<const Hive> empty = parseHive(QByteArray());
+    return empty;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    const int fd;
+};
+
+// Straight into the array: a large hive is not copied on its way in.
+bool readAll(int fd, qsizetype sizeHint, QByteArray &bytes)
+{
+    bytes.resize(sizeHint + 1);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        filled += got;
+    }
+    bytes.truncate(filled);
+    return true;
+}
+
 enum class ReadStatus { Ok, Missing, Failed };
 
-ReadStatus readHiveFile(const QString &path, QByteArray &bytes)
+// The parsed hive of the file as it is now: the one kept from an earlier call
+// while the file is unchanged, else read and parsed anew.
+ReadStatus loadHive(const QString &path, std::shared_ptr<const Hive> &hive)
 {
-    bytes.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QFileInfo::exists(path) ? ReadStatus::Failed : ReadStatus::Missing;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError ? ReadStatus::Ok : ReadStatus::Failed;
+    hive = emptyHive();
+    const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            return ReadStatus::Failed;
+        hiveCache().drop(path);
+        return ReadStatus::Missing;
+    }
+    struct stat status {};
+    if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return ReadStatus::Failed;
+    const FileStamp stamp = stampOf(status);
+    bool recent = false;
+    std::shared_ptr<const Hive> kept = hiveCache().find(path, stamp, recent);
+    if (kept && !recent) {
+        hive = kept;
+        return ReadStatus::Ok;
+    }
+
+    const qint64 readAt = nowNs();
+    QByteArray bytes;
+    if (!readAll(file.fd, qsizetype(status.st_size), bytes))
+        return ReadStatus::Failed;
+    // Changed while we read it: good for this call, not to be kept.
+    struct stat after {};
+    const bool steady = ::fstat(file.fd, &after) == 0 && stampOf(after) == stamp;
+    const bool nowRecent = readAt - stamp.modifiedNs < kSameMomentNs;
+
+    if (kept && bytes == kept->fileBytes) {
+        hive = kept;
+    } else {
+        hive = parseHive(bytes);
+        if (g_hooks && g_hooks->parsed)
+            g_hooks->parsed(path);
+    }
+    if (steady)
+        hiveCache().store(path, stamp, nowRecent, hive);
+    else
+        hiveCache().drop(path);
+    return ReadStatus::Ok;
 }
 
 // Like mkdir -p, but every folder we create is private to the user.
@@ -397,7 +1198,7 @@ bool writeAll(int fd, const QByteArray &bytes)
     const char *data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        const ssize_t written = ::write(fd, data, size_t(left));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -409,6 +1210,16 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
+int syncFile(int fd)
+{
+    return g_hooks && g_hooks->sync ? g_hooks->sync(fd) : ::fsync(fd);
+}
+
+int renameFile(const char *from, const char *to)
+{
+    return g_hooks && g_hooks->rename ? g_hooks->rename(from, to) : ::rename(from, to);
+}
+
 void syncFolder(const QString &folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -418,7 +1229,9 @@ void syncFolder(const QString &folder)
     }
 }
 
-// A reader sees either the old file or the new one, never a partial write.
+// A reader sees either the old file or the new one, never a partial write,
+// and after a crash the new one is complete: its bytes reach the disk before
+// the rename makes it the hive.
 bool replaceAtomically(const QString &path, const QByteArray &bytes)
 {
     const QByteArray target = QFile::encodeName(path);
@@ -427,9 +1240,9 @@ bool replaceAtomically(const QString &path, const QByteArray &bytes)
     if (fd < 0)
         return false;
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, bytes) && syncFile(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.constData(), target.constData()) == 0;
+    ok = ok && renameFile(temporary.constData(), target.constData()) == 0;
     if (!ok) {
         ::unlink(temporary.constData());
         return false;
@@ -446,7 +1259,38 @@ QString writeTarget(const QString &path)
     return info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
 }
 
-enum class Edit { Refused, Unchanged, Changed };
+bool nameIsFree(const QByteArray &name)
+{
+    struct stat status {};
+    return ::lstat(name.constData(), &status) != 0 && errno == ENOENT;
+}
+
+// Keeps a file that holds nothing of a hive under a name of its own, so that
+// the fresh hive written in its place takes nothing from the user. A second
+// link first: the file is never without a name.
+bool keepDamagedFile(const QString &path)
+{
+    const QByteArray from = QFile::encodeName(path);
+    const QString stem = path + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 0; n < 1000; ++n) {
+        const QString name = n == 0 ? stem : stem + QLatin1Char('-') + QString::number(n);
+        const QByteArray to = QFile::encodeName(name);
+        bool kept = ::link(from.constData(), to.constData()) == 0;
+        if (!kept && errno == EEXIST)
+            continue;
+        // A file system without hard links: the rename leaves a moment
+        // without a hive, which the lock keeps our own writers out of.
+        if (!kept && nameIsFree(to))
+            kept = ::rename(from.constData(), to.constData()) == 0;
+        if (!kept)
+            return false;
+        qCWarning(lcHive).noquote() << QStringLiteral("The registry hive %1 is not a registry file; it was kept as %2.")
+                                           .arg(path, name);
+        return true;
+    }
+    return false;
+}
 
 template <typename EditFn>
 bool updateHive(const QString &path, EditFn edit)
@@ -456,11 +1300,11 @@ bool updateHive(const QString &path, EditFn edit)
     HiveLock lock(path);
     if (!lock.held())
         return false;
-    QByteArray before;
+    std::shared_ptr<const Hive> current;
     // A file we cannot read must never be replaced by what little we know.
-    if (readHiveFile(path, before) == ReadStatus::Failed)
+    if (loadHive(path, current) == ReadStatus::Failed)
         return false;
-    Hive hive = parseHive(decodeHive(before));
+    Hive hive = *current;
     switch (edit(hive)) {
     case Edit::Refused:
         return false;
@@ -470,65 +1314,14 @@ bool updateHive(const QString &path, EditFn edit)
         break;
     }
     const QByteArray after = serializeHive(hive);
-    return after == before || replaceAtomically(writeTarget(path), after);
-}
-
-bool loadHive(const QString &path, Hive &hive)
-{
-    QByteArray bytes;
-    if (readHiveFile(path, bytes) == ReadStatus::Failed)
-        return false;
-    hive = parseHive(decodeHive(bytes));
-    return true;
-}
-
-bool keyExistsIn(const Hive &hive, const KeyName &name)
-{
-    if (name.isRoot())
+    if (after == current->fileBytes)
         return true;
-    for (const HiveKey &key : hive.keys)
-        if (isInTree(key.folded, name.folded))
-            return true;
-    return false;
-}
-
-// New keys go behind the last key of their parent's tree, so the file stays
-// grouped the way an export would be.
-int insertionIndex(const Hive &hive, const QString &parentFolded)
-{
-    int at = -1;
-    for (int i = 0; i < hive.keys.size(); ++i)
-        if (isInTree(hive.keys.at(i).folded, parentFolded))
-            at = i;
-    return at < 0 ? hive.keys.size() : at + 1;
-}
-
-// Creates the key and its missing parents (the root itself only when it is
-// the key); returns the key's index. A new key takes the spelling of the
-// parents that exist, as a subkey in Windows hangs below its parent.
-int ensureKey(Hive &hive, const KeyName &name, bool &changed)
-{
-    QString path = rootSpelling(name.parts.first());
-    int index = name.isRoot() ? findKey(hive, fold(path)) : -1;
-    if (name.isRoot() && index < 0) {
-        index = hive.keys.size();
-        hive.keys.append(HiveKey{path, fold(path), {}});
-        changed = true;
-    }
-    for (int i = 1; i < name.parts.size(); ++i) {
-        const QString parent = path;
-        path += kSeparator + name.parts.at(i);
-        const QString folded = fold(path);
-        index = findKey(hive, folded);
-        if (index >= 0) {
-            path = hive.keys.at(index).path;
-            continue;
-        }
-        index = insertionIndex(hive, fold(parent));
-        hive.keys.insert(index, HiveKey{path, folded, {}});
-        changed = true;
-    }
-    return index;
+    const QString target = writeTarget(path);
+    if (current->unparseable && !keepDamagedFile(target))
+        return false;
+    // The next read takes the file from the disk, as every other process does.
+    hiveCache().drop(path);
+    return replaceAtomically(target, after);
 }
 
 } // namespace
@@ -546,11 +1339,16 @@ RegistryHive::RegistryHive(const QString &path)
 {
 }
 
+void RegistryHive::setTestHooks(const TestHooks *hooks)
+{
+    g_hooks = hooks;
+}
+
 bool RegistryHive::keyExists(const QString &key) const
 {
     const KeyName name = keyNameOf(key);
-    Hive hive;
-    return name.valid && loadHive(filePath, hive) && keyExistsIn(hive, name);
+    std::shared_ptr<const Hive> hive;
+    return name.valid && loadHive(filePath, hive) != ReadStatus::Failed && keyExistsIn(*hive, name);
 }
 
 RegistryHive::Lookup RegistryHive::readValue(const QString &key, const QString &valueName, QString *data) const
@@ -558,23 +1356,19 @@ RegistryHive::Lookup RegistryHive::readValue(const QString &key, const QString &
     const KeyName name = keyNameOf(key);
     if (!name.valid)
         return Lookup::NoKey;
-    Hive hive;
-    if (!loadHive(filePath, hive))
+    std::shared_ptr<const Hive> hive;
+    if (loadHive(filePath, hive) == ReadStatus::Failed)
         return Lookup::Error;
-    if (!keyExistsIn(hive, name))
+    if (!keyExistsIn(*hive, name))
         return Lookup::NoKey;
-    const int keyIndex = findKey(hive, name.folded);
-    if (keyIndex < 0)
+    const int index = valueItemOf(*hive, name.folded, valueName);
+    if (index < 0)
         return Lookup::NoValue;
-    const HiveKey &hiveKey = hive.keys.at(keyIndex);
-    const int valueIndex = findValue(hiveKey, valueName);
-    if (valueIndex < 0)
-        return Lookup::NoValue;
-    const HiveValue &value = hiveKey.values.at(valueIndex);
-    if (!value.isString)
+    const Item &item = hive->items.at(index);
+    if (!item.isString)
         return Lookup::NotString;
     if (data)
-        *data = value.data;
+        *data = stringDataOf(*hive, item);
     return Lookup::String;
 }
 
@@ -584,15 +1378,29 @@ bool RegistryHive::setString(const QString &key, const QString &valueName, const
     if (!name.valid)
         return false;
     return updateHive(filePath, [&](Hive &hive) {
+        const int existing = valueItemOf(hive, name.folded, valueName);
+        if (existing >= 0) {
+            Item &item = hive.items[existing];
+            if (item.isString && stringDataOf(hive, item) == data)
+                return Edit::Unchanged;
+            // The name keeps its spelling and bytes, a comment behind a
+            // string stays behind it.
+            const QByteArrayView line = firstLineOf(hive, item);
+            ValueTokens tokens;
+            tokenizeValue(line.data(), line.size(), tokens);
+            QByteArray text = line.sliced(tokens.nameFrom, tokens.nameTo - tokens.nameFrom).toByteArray();
+            text += '=';
+            text += quoted(data);
+            if (item.isString)
+                text += line.sliced(tokens.dataTo).toByteArray();
+            item = freshValue(hive, text);
+            return Edit::Changed;
+        }
         bool changed = false;
-        HiveKey &hiveKey = hive.keys[ensureKey(hive, name, changed)];
-        const int existing = findValue(hiveKey, valueName);
-        if (existing >= 0 && hiveKey.values.at(existing).isString && hiveKey.values.at(existing).data == data)
-            return changed ? Edit::Changed : Edit::Unchanged;
-        HiveValue value;
-        value.name = existing >= 0 ? hiveKey.values.at(existing).name : valueName;
-        value.data = data;
-        putValue(hiveKey, std::move(value));
+        const int header = ensureKey(hive, name, changed);
+        const Item item = freshValue(hive, (valueName.isEmpty() ? QByteArray("@") : quoted(valueName)) + '='
+                                                  + quoted(data));
+        hive.items.insert(valuePosition(hive, header), item);
         return Edit::Changed;
     });
 }
@@ -619,13 +1427,18 @@ bool RegistryHive::deleteValue(const QString &key, const QString &valueName)
     return updateHive(filePath, [&](Hive &hive) {
         if (!keyExistsIn(hive, name))
             return Edit::Refused;
-        const int keyIndex = findKey(hive, name.folded);
-        if (keyIndex < 0)
+        if (valueItemOf(hive, name.folded, valueName) < 0)
             return Edit::Unchanged;
-        const int valueIndex = findValue(hive.keys.at(keyIndex), valueName);
-        if (valueIndex < 0)
-            return Edit::Unchanged;
-        hive.keys[keyIndex].values.removeAt(valueIndex);
+        // Earlier values of the same name, shadowed so far, go too: none may
+        // come back once the value is deleted.
+        const QString folded = fold(valueName);
+        QVector<bool> removed(hive.items.size(), false);
+        for (const int header : hive.keys.value(name.folded).headers) {
+            const int end = sectionEnd(hive, header);
+            for (int i = header + 1; i < end; ++i)
+                removed[i] = hive.items.at(i).kind == Kind::Value && foldedNameOf(hive, i) == folded;
+        }
+        removeMarked(hive.items, removed);
         return Edit::Changed;
     });
 }
@@ -636,7 +1449,25 @@ bool RegistryHive::deleteKeyTree(const QString &key)
     if (!name.valid || name.isRoot() || !keyExists(key))
         return false;
     return updateHive(filePath, [&](Hive &hive) {
-        const auto removed = hive.keys.removeIf([&](const HiveKey &k) { return isInTree(k.folded, name.folded); });
-        return removed > 0 ? Edit::Changed : Edit::Refused;
+        // The headers, values and blank lines of the tree's keys go; comments
+        // and lines we do not understand stay where they are.
+        QVector<bool> removed(hive.items.size(), false);
+        bool any = false;
+        for (int i = 0; i < hive.items.size(); ++i) {
+            const Item &item = hive.items.at(i);
+            if (item.kind != Kind::Header || !isInTree(fold(pathOf(hive, item)), name.folded))
+                continue;
+            any = true;
+            removed[i] = true;
+            const int end = sectionEnd(hive, i);
+            for (int j = i + 1; j < end; ++j) {
+                const Kind kind = hive.items.at(j).kind;
+                removed[j] = kind == Kind::Value || kind == Kind::Blank;
+            }
+        }
+        if (!any)
+            return Edit::Refused;
+        removeMarked(hive.items, removed);
+        return Edit::Changed;
     });
 }

@@ -17,18 +17,39 @@
 // In names and string data, "\" is written "\\" and a double quote "\"". The
 // registry allows line breaks in a string but .reg syntax has no form for
 // them, so we write CR as "\r" and LF as "\n"; any other backslash pair is
-// read back literally.
+// read back literally. A comment ("; ...") may follow a header or a string
+// value on its line.
 //
-// Every call reads the file anew, so several running instances see each
-// other's changes. A change is a read-modify-write under an flock() on
-// "<hive>.lock" and replaces the file atomically (unique temporary in the same
-// folder, fsync, rename), so concurrent writers never lose each other's values.
-// A damaged file never makes a call fail as a whole: values of other types
-// (dword:, hex...: with their continuation lines) are kept verbatim and read
-// as "not a string"; lines that cannot be parsed at all, and values under a
-// damaged key header, are left out when the file is next written.
+// The file is UTF-8 and written with CR LF line ends. It is read with CR LF
+// or LF, or CR alone in a file without LF; a UTF-16 file (a regedit export)
+// is read too and written back as UTF-8; a UTF-8 byte-order mark is read and
+// not written back. What UTF-8 cannot hold is kept all the same: a byte that
+// is not UTF-8 reads as U+DC00 plus the byte, and a lone surrogate is written
+// as its three-byte form, which reads back as that surrogate.
+//
+// The parsed file is kept per path and reused while the file is unchanged:
+// same device, inode, size and modification time to the nanosecond. Another
+// process replaces the file by rename, which gives it a new inode. A file
+// that was modified a moment before we read it is compared byte by byte
+// before its parse is reused, as a second change within the same tick of the
+// file system's clock would leave its time as it was.
+//
+// A change is a read-modify-write under an flock() on "<hive>.lock" and
+// replaces the file atomically (unique temporary in the same folder, fsync,
+// rename), so concurrent writers never lose each other's values. A damaged
+// file never makes a call fail as a whole, and a change takes nothing else
+// with it: only the lines it concerns are written anew, every other line is
+// written back as it was, with a CR LF line end. That includes comments,
+// lines that cannot be parsed, values under a damaged key header or outside
+// any key, and values of other types (dword:, hex...: with their continuation
+// lines). Deleting a key removes its headers, values and blank lines; the
+// comments and unparsed lines among them stay. A file that holds nothing of a
+// hive and is not text (NUL bytes, say) is kept under a new name,
+// "<hive>.damaged-<time>", when the first change writes a fresh hive.
 
 #include <QString>
+
+#include <functional>
 
 class RegistryHive {
 public:
@@ -61,6 +82,16 @@ public:
     // Removes the key and every subkey. False when the key does not exist or
     // is a root key.
     bool deleteKeyTree(const QString &key);
+
+    // Points where the tests watch or break the file work; the program never
+    // sets them. An empty function keeps the real behaviour.
+    struct TestHooks {
+        std::function<void(const QString &path)> parsed;  // a file was parsed, not reused
+        std::function<int(int fd)> sync;                  // in place of fsync() of the new file
+        std::function<int(const char *from, const char *to)> rename;  // in place of rename() onto the hive
+    };
+    // nullptr removes them. The hooks must outlive their installation.
+    static void setTestHooks(const TestHooks *hooks);
 
 private:
     QString filePath;

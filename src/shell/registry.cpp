@@ -40,7 +40,7 @@ QString fullKey(RegRoot root, const QString &keyPath)
 }
 
 // One hive per call, so a change of XDG_CONFIG_HOME takes effect at once;
-// the object is only a path, every call reads the file anyway.
+// the object is only a path, the parsed file is kept behind it by path.
 RegistryHive hive()
 {
     return RegistryHive(RegistryHive::DefaultPath());

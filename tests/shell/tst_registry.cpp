@@ -53,6 +53,8 @@ private slots:
     void writeGuardOnEmptyHiveCreatesNothing();
     void failedWriteReportsFalse();
     void damagedHiveStillServes();
+    void commentedHiveKeepsItsSettings();
+    void hiveReplacedByAnotherProcessIsReadAgain();
 
 private:
     void seed(const QByteArray &keySections);
@@ -367,6 +369,48 @@ void TestRegistry::damagedHiveStillServes()
     QVERIFY(RegReadString(kOrvane, QStringLiteral("saveToIni"), RegRoot::CurrentUser, result));
     QCOMPARE(result, QStringLiteral("0"));
     QVERIFY(readBytes(hivePath()).contains("\"count\"=dword:00000001\r\n"));
+}
+
+// A hand-edited hive with comments, one behind the settings key's header:
+// the settings are read from it, and the first change keeps every line.
+void TestRegistry::commentedHiveKeepsItsSettings()
+{
+    const QByteArray sections = "; settings of the program\r\n"
+                                "[HKEY_CURRENT_USER\\Software\\Orvane] ; edited by hand\r\n"
+                                "\"fontSize\"=\"14\" ; larger\r\n"
+                                "; \"wordWrap\"=\"1\"\r\n"
+                                "\"saveToIni\"=\"0\"\r\n";
+    seed(sections);
+    QString result;
+    QVERIFY(RegReadString(kOrvane, QStringLiteral("fontSize"), RegRoot::CurrentUser, result));
+    QCOMPARE(result, QStringLiteral("14"));
+    QVERIFY(!RegValueMatches(kOrvane, QStringLiteral("wordWrap"), RegRoot::CurrentUser, QStringLiteral("0")));
+
+    QVERIFY(RegWriteString(QStringLiteral("wordWrap"), QStringLiteral("0"), kOrvane, RegRoot::CurrentUser));
+    QCOMPARE(readBytes(hivePath()), "Windows Registry Editor Version 5.00\r\n\r\n" + sections
+                                        + "\"wordWrap\"=\"0\"\r\n");
+    QVERIFY(RegReadString(kOrvane, QStringLiteral("fontSize"), RegRoot::CurrentUser, result));
+    QCOMPARE(result, QStringLiteral("14"));
+}
+
+// Another instance writes the hive by replacing it; the next read here must
+// see its values, not the ones parsed before.
+void TestRegistry::hiveReplacedByAnotherProcessIsReadAgain()
+{
+    QVERIFY(RegWriteString(QStringLiteral("a"), QStringLiteral("1"), kOrvane, RegRoot::CurrentUser));
+    QVERIFY(RegValueMatches(kOrvane, QStringLiteral("a"), RegRoot::CurrentUser, QStringLiteral("1")));
+
+    QByteArray bytes = readBytes(hivePath());
+    bytes.replace("\"a\"=\"1\"", "\"a\"=\"2\"");
+    const QString other = hivePath() + QStringLiteral(".new");
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    QVERIFY(QFile::rename(hivePath(), hivePath() + QStringLiteral(".old")));
+    QVERIFY(QFile::rename(other, hivePath()));
+
+    QVERIFY(RegValueMatches(kOrvane, QStringLiteral("a"), RegRoot::CurrentUser, QStringLiteral("2")));
 }
 
 QTEST_GUILESS_MAIN(TestRegistry)

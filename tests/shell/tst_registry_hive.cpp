@@ -9,9 +9,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <ctime>
+#include <functional>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/unprivileged_run.h"
 
 using Lookup = RegistryHive::Lookup;
 
@@ -45,6 +51,69 @@ int permissionsOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
+struct stat statusOf(const QString &path)
+{
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
+bool setModified(const QString &path, const timespec &when)
+{
+    const timespec times[2] = {when, when};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+timespec hoursFromNow(int hours)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_sec += hours * 3600;
+    return now;
+}
+
+// The lines of a file, whatever its line ends.
+QByteArrayList linesOf(QByteArray bytes)
+{
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', '\n');
+    QByteArrayList lines = bytes.split('\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Every line of before is in after, in the same order.
+bool keepsEveryLine(const QByteArray &before, const QByteArray &after, QByteArray *missing)
+{
+    const QByteArrayList old = linesOf(before);
+    const QByteArrayList now = linesOf(after);
+    qsizetype at = 0;
+    for (const QByteArray &line : old) {
+        while (at < now.size() && now.at(at) != line)
+            ++at;
+        if (at == now.size()) {
+            *missing = line;
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
+QStringList damagedCopies(const QString &hive)
+{
+    return QDir(QFileInfo(hive).absolutePath())
+        .entryList({QFileInfo(hive).fileName() + QStringLiteral(".damaged-*")}, QDir::Files | QDir::Hidden,
+                   QDir::Name);
+}
+
+// Installs hooks into the hive for one test.
+struct HooksInstalled {
+    explicit HooksInstalled(const RegistryHive::TestHooks &hooks) { RegistryHive::setTestHooks(&hooks); }
+    ~HooksInstalled() { RegistryHive::setTestHooks(nullptr); }
+};
+
 // Every writer stores its own values one call at a time, each call a
 // separate read-modify-write of the shared file.
 int runWriter(const QStringList &args)
@@ -71,6 +140,7 @@ private slots:
     void readsLfAndCrLfAlike_data();
     void readsLfAndCrLfAlike();
     void readsUtf16Export();
+    void crInsideALineStaysInIt();
     void escapingRoundTrip_data();
     void escapingRoundTrip();
     void escapedFormOnDisk();
@@ -85,12 +155,27 @@ private slots:
     void damagedHiveKeepsValidEntries();
     void rewriteKeepsValidAndForeignEntries_data();
     void rewriteKeepsValidAndForeignEntries();
+    void rewriteKeepsEveryLine_data();
+    void rewriteKeepsEveryLine();
+    void changeRewritesOnlyItsLine();
+    void loneSurrogatesOfUtf16HiveSurvive();
+    void deletedKeyLeavesCommentsAndForeignLines();
+    void shadowedValuesAndRepeatedSections();
+    void binaryHiveIsKeptAside_data();
+    void binaryHiveIsKeptAside();
+    void keptCopiesGetUniqueNames();
     void stringOverwritesOtherType();
     void createsPrivateFolderAndFile();
     void leavesNoTemporaryFiles();
     void symbolicLinkStaysALink();
     void readsAndDeletesWithoutCreatingAnything();
+    void unreadableHiveIsNeverReplaced_data();
     void unreadableHiveIsNeverReplaced();
+    void newFileIsSyncedBeforeRename();
+    void failedSyncLeavesTheHive();
+    void parsedHiveIsReused();
+    void changedFileIsReadAgain_data();
+    void changedFileIsReadAgain();
     void concurrentWritersLoseNothing();
 
 private:
@@ -165,6 +250,22 @@ void TestRegistryHive::readsUtf16Export()
     QCOMPARE(data, QStringLiteral("Grüße"));
 }
 
+// Only a file without any LF ends its lines with CR alone; in any other a CR
+// is part of its line, as another program may have put one into a value.
+void TestRegistryHive::crInsideALineStaysInIt()
+{
+    writeBytes(hivePath(), "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Orvane]\n"
+                           "\"a\"=\"x\ry\"\n");
+    RegistryHive hive(hivePath());
+    for (int round = 0; round < 2; ++round) {
+        QString data;
+        QCOMPARE(hive.readValue(kOrvane, QStringLiteral("a"), &data), Lookup::String);
+        QCOMPARE(data, QStringLiteral("x\ry"));
+        QVERIFY(hive.setString(kOrvane, QStringLiteral("b"), QString::number(round)));
+    }
+    QVERIFY(readBytes(hivePath()).contains("\"a\"=\"x\ry\"\r\n\"b\"=\"1\"\r\n"));
+}
+
 void TestRegistryHive::escapingRoundTrip_data()
 {
     QTest::addColumn<QString>("name");
@@ -182,6 +283,10 @@ void TestRegistryHive::escapingRoundTrip_data()
     QTest::newRow("non-ASCII") << "Grüße" << QStringLiteral("日本語 ÄÖÜ € \U0001F600");
     QTest::newRow("spaces kept") << "  padded  " << "  padded  ";
     QTest::newRow("at sign") << "@" << "not the default value";
+    // UTF-8 has no form for these; they must come back all the same.
+    const QChar high(0xD800), low(0xDC41), escapedByte(0xDCE9);
+    QTest::newRow("lone surrogates") << QString(QStringLiteral("lone") + high)
+                                     << QString(high + QStringLiteral("a") + low + escapedByte + low + high);
 }
 
 void TestRegistryHive::escapingRoundTrip()
@@ -366,6 +471,31 @@ void TestRegistryHive::damagedHiveKeepsValidEntries_data()
     QTest::newRow("truncated: cut-off value") << "truncated.reg" << kOrvane << "third" << Lookup::NoValue << "";
     QTest::newRow("truncated hex: first") << "truncated_hex.reg" << kOrvane << "first" << Lookup::String << "1";
     QTest::newRow("truncated hex: blob") << "truncated_hex.reg" << kOrvane << "blob" << Lookup::NotString << "";
+    const QString recent = kOrvane + QStringLiteral("\\Recent");
+    QTest::newRow("comments: header with a comment") << "comments.reg" << kOrvane << "windowWidth" << Lookup::String
+                                                     << "800";
+    QTest::newRow("comments: value with a comment") << "comments.reg" << kOrvane << "wordWrap" << Lookup::String
+                                                    << "1";
+    QTest::newRow("comments: behind garbage") << "comments.reg" << kOrvane << "" << Lookup::String << "default";
+    QTest::newRow("comments: cut-off value") << "comments.reg" << recent << "cut" << Lookup::NoValue << "";
+    QTest::newRow("comments: behind a cut-off value") << "comments.reg" << recent << "0" << Lookup::String
+                                                      << R"(C:\files\a.nfo)";
+    QTest::newRow("comments: behind garbage too") << "comments.reg" << recent << "1" << Lookup::String
+                                                  << R"(C:\files\b.nfo)";
+    QTest::newRow("comments: below a deletion entry")
+        << "comments.reg" << QStringLiteral("HKEY_CURRENT_USER\\Software\\Old") << "stale" << Lookup::NoKey << "";
+    // A byte that is not UTF-8 reads as U+DC00 plus the byte.
+    QTest::newRow("latin1: data") << "latin1.reg" << kOrvane << "name" << Lookup::String
+                                  << QString(QStringLiteral("Caf") + QChar(0xDCE9) + QStringLiteral(" cr")
+                                             + QChar(0xDCE8) + QStringLiteral("me"));
+    QTest::newRow("latin1: name") << "latin1.reg" << kOrvane << QString(QStringLiteral("caf") + QChar(0xDCE9))
+                                  << Lookup::String << "1";
+    QTest::newRow("latin1: after") << "latin1.reg" << kOrvane << "after" << Lookup::String << "2";
+    QTest::newRow("CR only: first") << "cr_only.reg" << kOrvane << "a" << Lookup::String << "1";
+    QTest::newRow("CR only: hex over two lines") << "cr_only.reg" << kOrvane << "blob" << Lookup::NotString << "";
+    QTest::newRow("CR only: behind it") << "cr_only.reg" << kOrvane << "c" << Lookup::String << "3";
+    QTest::newRow("CR only: next key") << "cr_only.reg" << kOrvane + QStringLiteral("\\Sub") << "" << Lookup::String
+                                       << "d";
 }
 
 void TestRegistryHive::damagedHiveKeepsValidEntries()
@@ -394,28 +524,22 @@ void TestRegistryHive::rewriteKeepsValidAndForeignEntries_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QByteArrayList>("kept");
-    QTest::addColumn<QByteArrayList>("dropped");
     QTest::newRow("damaged") << "damaged.reg"
                              << QByteArrayList{"\"count\"=dword:00000001\r\n",
                                                "\"blob\"=hex:01,02,03,\\\r\n  04,05\r\n",
                                                "\"multi\"=hex(7):41,00,00,00,\\\r\n  00,00\r\n",
-                                               "\"after\"=\"also kept\"\r\n"}
-                             << QByteArrayList{"garbage", "orphan", "lost", "unterminated", QByteArray(1, '\0'),
-                                               "not UTF-8"};
+                                               "\"after\"=\"also kept\"\r\n"};
     QTest::newRow("truncated") << "truncated.reg"
                                << QByteArrayList{"\"blob\"=hex:00,11,\\\r\n  22,33\r\n",
-                                                 "\"path\"=\"C:\\\\Program Files\\\\Orvane\"\r\n"}
-                               << QByteArrayList{"third", "cut off"};
+                                                 "\"path\"=\"C:\\\\Program Files\\\\Orvane\"\r\n"};
     QTest::newRow("truncated hex") << "truncated_hex.reg"
-                                   << QByteArrayList{"\"blob\"=hex:00,11,\\\r\n  22,33,\\\r\n"}
-                                   << QByteArrayList{};
+                                   << QByteArrayList{"\"blob\"=hex:00,11,\\\r\n  22,33,\\\r\n"};
 }
 
 void TestRegistryHive::rewriteKeepsValidAndForeignEntries()
 {
     QFETCH(QString, fixture);
     QFETCH(QByteArrayList, kept);
-    QFETCH(QByteArrayList, dropped);
     const QString path = scratch->path() + QStringLiteral("/registry.reg");
     QVERIFY(QFile::copy(kFixtures + fixture, path));
     RegistryHive hive(path);
@@ -426,8 +550,187 @@ void TestRegistryHive::rewriteKeepsValidAndForeignEntries()
     QVERIFY(!bytes.contains("\r\r") && bytes.count('\n') == bytes.count("\r\n"));
     for (const QByteArray &text : kept)
         QVERIFY2(bytes.contains(text), text.constData());
-    for (const QByteArray &text : dropped)
-        QVERIFY2(!bytes.contains(text), text.constData());
+}
+
+// Comments, lines we cannot parse, values under a damaged header, bytes that
+// are not UTF-8: a change elsewhere writes all of them back as they were.
+void TestRegistryHive::rewriteKeepsEveryLine_data()
+{
+    QTest::addColumn<QString>("fixture");
+    for (const char *fixture : {"damaged.reg", "truncated.reg", "truncated_hex.reg", "comments.reg", "latin1.reg",
+                                "cr_only.reg"})
+        QTest::newRow(fixture) << QString::fromLatin1(fixture);
+}
+
+void TestRegistryHive::rewriteKeepsEveryLine()
+{
+    QFETCH(QString, fixture);
+    const QString path = scratch->path() + QStringLiteral("/registry.reg");
+    QVERIFY(QFile::copy(kFixtures + fixture, path));
+    const QByteArray before = readBytes(path);
+    RegistryHive hive(path);
+
+    QVERIFY(hive.setString(kOrvane, QStringLiteral("added"), QStringLiteral("1")));
+    QVERIFY(hive.setString(kOrvane + QStringLiteral("\\Other"), QStringLiteral("new"), QStringLiteral("value")));
+    const QByteArray after = readBytes(path);
+    QByteArray missing;
+    QVERIFY2(keepsEveryLine(before, after, &missing), missing.toHex(' ').constData());
+    // Written with CR LF throughout.
+    QVERIFY(after.endsWith("\r\n"));
+    QCOMPARE(after.count('\n'), after.count("\r\n"));
+    QCOMPARE(after.count('\r'), after.count("\r\n"));
+}
+
+// Only the changed value's line is rewritten; a comment behind it stays.
+void TestRegistryHive::changeRewritesOnlyItsLine()
+{
+    const QString path = scratch->path() + QStringLiteral("/registry.reg");
+    QVERIFY(QFile::copy(kFixtures + QStringLiteral("comments.reg"), path));
+    QByteArray expected = readBytes(path);
+    RegistryHive hive(path);
+
+    QVERIFY(hive.setString(kOrvane, QStringLiteral("WORDWRAP"), QStringLiteral("0")));
+    expected.replace("\"wordWrap\"=\"1\" ; on since the upgrade", "\"wordWrap\"=\"0\" ; on since the upgrade");
+    QCOMPARE(readBytes(path), expected);
+
+    QVERIFY(hive.setString(kOrvane + QStringLiteral("\\Recent"), QStringLiteral("2"), QStringLiteral("c.nfo")));
+    expected.replace("\"1\"=\"C:\\\\files\\\\b.nfo\"\r\n", "\"1\"=\"C:\\\\files\\\\b.nfo\"\r\n\"2\"=\"c.nfo\"\r\n");
+    QCOMPARE(readBytes(path), expected);
+}
+
+// A regedit export is UTF-16; a lone surrogate in it has no UTF-8 form, and
+// the UTF-8 rewrite must still give it back as it was.
+void TestRegistryHive::loneSurrogatesOfUtf16HiveSurvive()
+{
+    const QString data = QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y") + QChar(0xDC41);
+    const QString name = QStringLiteral("n") + QChar(0xDFFF);
+    const QString text = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                        "[HKEY_CURRENT_USER\\Software\\Orvane]\r\n\"data\"=\"")
+        + data + QStringLiteral("\"\r\n\"") + name + QStringLiteral("\"=\"1\"\r\n");
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : text) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    writeBytes(hivePath(), bytes);
+    RegistryHive hive(hivePath());
+
+    for (int round = 0; round < 2; ++round) {
+        QString read;
+        QCOMPARE(hive.readValue(kOrvane, QStringLiteral("data"), &read), Lookup::String);
+        QCOMPARE(read, data);
+        QCOMPARE(hive.readValue(kOrvane, name, &read), Lookup::String);
+        QCOMPARE(read, QStringLiteral("1"));
+        QVERIFY(hive.setString(kOrvane, QStringLiteral("added"), QString::number(round + 1)));
+    }
+    QVERIFY(readBytes(hivePath()).startsWith("Windows Registry Editor Version 5.00\r\n"));
+}
+
+// Deleting a key takes its header, values and blank lines; comments and lines
+// we do not understand are not ours to drop.
+void TestRegistryHive::deletedKeyLeavesCommentsAndForeignLines()
+{
+    const QString path = scratch->path() + QStringLiteral("/registry.reg");
+    QVERIFY(QFile::copy(kFixtures + QStringLiteral("comments.reg"), path));
+    RegistryHive hive(path);
+
+    QVERIFY(hive.deleteKeyTree(kOrvane + QStringLiteral("\\Recent")));
+    const QByteArray bytes = readBytes(path);
+    for (const QByteArray gone : {"[HKEY_CURRENT_USER\\Software\\Orvane\\Recent]", "a.nfo", "b.nfo"})
+        QVERIFY2(!bytes.contains(gone), gone.constData());
+    for (const QByteArray kept : {"\"cut\"=\"cut off in the mi\r\n", "garbage = \"x\"\r\n",
+                                  "; a deletion entry and what follows it belong to no key\r\n",
+                                  "[-HKEY_CURRENT_USER\\Software\\Old]\r\n\"stale\"=\"1\"\r\n"})
+        QVERIFY2(bytes.contains(kept), kept.constData());
+    QVERIFY(!hive.keyExists(kOrvane + QStringLiteral("\\Recent")));
+    QString data;
+    QCOMPARE(hive.readValue(kOrvane, QStringLiteral("windowWidth"), &data), Lookup::String);
+    QCOMPARE(data, QStringLiteral("800"));
+}
+
+// A name given twice, a key with two headers: the later value counts, a new
+// value joins the key's last section, and a deleted value does not come back.
+void TestRegistryHive::shadowedValuesAndRepeatedSections()
+{
+    writeBytes(hivePath(), "Windows Registry Editor Version 5.00\r\n\r\n"
+                           "[HKEY_CURRENT_USER\\Software\\Orvane]\r\n\"a\"=\"first\"\r\n\"A\"=\"second\"\r\n\r\n"
+                           "[HKEY_CURRENT_USER\\Software\\Orvane\\Sub]\r\n\"x\"=\"1\"\r\n\r\n"
+                           "[HKEY_CURRENT_USER\\Software\\Orvane]\r\n\"b\"=\"2\"\r\n");
+    RegistryHive hive(hivePath());
+    QString data;
+    QCOMPARE(hive.readValue(kOrvane, QStringLiteral("a"), &data), Lookup::String);
+    QCOMPARE(data, QStringLiteral("second"));
+    QCOMPARE(hive.readValue(kOrvane, QStringLiteral("b"), &data), Lookup::String);
+    QCOMPARE(data, QStringLiteral("2"));
+
+    QVERIFY(hive.setString(kOrvane, QStringLiteral("a"), QStringLiteral("third")));
+    QCOMPARE(hive.readValue(kOrvane, QStringLiteral("a"), &data), Lookup::String);
+    QCOMPARE(data, QStringLiteral("third"));
+    QVERIFY(hive.setString(kOrvane, QStringLiteral("c"), QStringLiteral("3")));
+    QVERIFY(readBytes(hivePath()).endsWith("\"b\"=\"2\"\r\n\"c\"=\"3\"\r\n"));
+
+    QVERIFY(hive.deleteValue(kOrvane, QStringLiteral("A")));
+    QCOMPARE(hive.readValue(kOrvane, QStringLiteral("a")), Lookup::NoValue);
+    const QByteArray bytes = readBytes(hivePath());
+    QVERIFY(!bytes.contains("first") && !bytes.contains("third"));
+    QCOMPARE(hive.readValue(kOrvane + QStringLiteral("\\Sub"), QStringLiteral("x"), &data), Lookup::String);
+}
+
+// A file with nothing of a hive that is not text either is kept under a new
+// name before the first change writes a fresh hive; a text file without a
+// hive in it is not damaged, its lines stay.
+void TestRegistryHive::binaryHiveIsKeptAside_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("keptAside");
+    QTest::newRow("zeros") << QByteArray(4096, '\0') << true;
+    QTest::newRow("image") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\0\0\x01\0\x08\x06\0\0\0", 29)
+                           << true;
+    QTest::newRow("text without a hive") << QByteArray("notes about the program\r\n") << false;
+}
+
+void TestRegistryHive::binaryHiveIsKeptAside()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, keptAside);
+    writeBytes(hivePath(), content);
+    RegistryHive hive(hivePath());
+    QCOMPARE(hive.readValue(kOrvane, QStringLiteral("a")), Lookup::NoKey);
+
+    QVERIFY(hive.setString(kOrvane, QStringLiteral("a"), QStringLiteral("1")));
+    QCOMPARE(hive.readValue(kOrvane, QStringLiteral("a")), Lookup::String);
+    const QStringList copies = damagedCopies(hivePath());
+    const QByteArray bytes = readBytes(hivePath());
+    QVERIFY(bytes.startsWith("Windows Registry Editor Version 5.00\r\n"));
+    if (keptAside) {
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(readBytes(QFileInfo(hivePath()).absolutePath() + QLatin1Char('/') + copies.first()), content);
+        QVERIFY(!bytes.contains(content));
+    } else {
+        QVERIFY(copies.isEmpty());
+        QVERIFY(bytes.contains(content));
+    }
+
+    // Once a fresh hive is there, nothing more is set aside.
+    QVERIFY(hive.setString(kOrvane, QStringLiteral("b"), QStringLiteral("2")));
+    QCOMPARE(damagedCopies(hivePath()), copies);
+}
+
+void TestRegistryHive::keptCopiesGetUniqueNames()
+{
+    RegistryHive hive(hivePath());
+    const QByteArray first(100, '\0');
+    const QByteArray second(200, '\x01');
+    writeBytes(hivePath(), first);
+    QVERIFY(hive.setString(kOrvane, QStringLiteral("a"), QStringLiteral("1")));
+    writeBytes(hivePath(), second);
+    QVERIFY(hive.setString(kOrvane, QStringLiteral("a"), QStringLiteral("2")));
+
+    const QStringList copies = damagedCopies(hivePath());
+    QCOMPARE(copies.size(), 2);
+    const QString folder = QFileInfo(hivePath()).absolutePath() + QLatin1Char('/');
+    QByteArrayList contents{readBytes(folder + copies.at(0)), readBytes(folder + copies.at(1))};
+    QVERIFY(contents.contains(first) && contents.contains(second));
 }
 
 void TestRegistryHive::stringOverwritesOtherType()
@@ -487,15 +790,190 @@ void TestRegistryHive::readsAndDeletesWithoutCreatingAnything()
     QVERIFY(!QFileInfo::exists(QFileInfo(hivePath()).absolutePath()));
 }
 
-// Running as root defeats permission bits, so a folder stands in the file's
-// place to make it unreadable.
+// The read fails while the replace would succeed: the folder is the user's
+// own, only the file cannot be read. Root reads anything, so when the tests
+// run as root the calls run in a child that has become "nobody".
+void TestRegistryHive::unreadableHiveIsNeverReplaced_data()
+{
+    QTest::addColumn<bool>("folderInItsPlace");
+    QTest::newRow("no read permission") << false;
+    QTest::newRow("a folder in its place") << true;
+}
+
 void TestRegistryHive::unreadableHiveIsNeverReplaced()
 {
-    QVERIFY(QDir().mkpath(hivePath()));
+    QFETCH(bool, folderInItsPlace);
+    if (folderInItsPlace) {
+        QVERIFY(QDir().mkpath(hivePath()));
+        RegistryHive hive(hivePath());
+        QCOMPARE(hive.readValue(kOrvane, QStringLiteral("a")), Lookup::Error);
+        QVERIFY(!hive.setString(kOrvane, QStringLiteral("a"), QStringLiteral("1")));
+        QVERIFY(QFileInfo(hivePath()).isDir());
+        return;
+    }
+
+    unprivileged::User user;
+    if (!unprivileged::pickUser(user))
+        QSKIP("running as root without a \"nobody\" user to drop to");
+    const std::unique_ptr<QTemporaryDir> base = unprivileged::reachableFolder(user);
+    QVERIFY(base);
+    const QString folder = base->path() + QStringLiteral("/orvane");
+    const QString path = folder + QStringLiteral("/registry.reg");
+    const QByteArray content = "Windows Registry Editor Version 5.00\r\n\r\n"
+                               "[HKEY_CURRENT_USER\\Software\\Orvane]\r\n\"kept\"=\"1\"\r\n";
+    QVERIFY(QDir().mkpath(folder));
+    writeBytes(path, content);
+    QVERIFY(unprivileged::giveTo(user, folder) && unprivileged::giveTo(user, path));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
+
+    const auto readFails = [&] { return RegistryHive(path).readValue(kOrvane, QStringLiteral("kept")) == Lookup::Error; };
+    const auto changeWorks = [&] { return RegistryHive(path).setString(kOrvane, QStringLiteral("a"), QStringLiteral("1")); };
+    QCOMPARE(unprivileged::runAs(user, readFails), unprivileged::Outcome::True);
+    QCOMPARE(unprivileged::runAs(user, changeWorks), unprivileged::Outcome::False);
+    QCOMPARE(readBytes(path), content);
+    QCOMPARE(permissionsOf(path), 0);
+}
+
+// The new file's bytes reach the disk before the rename makes it the hive,
+// or a crash could leave an empty hive behind.
+void TestRegistryHive::newFileIsSyncedBeforeRename()
+{
+    QStringList steps;
+    RegistryHive::TestHooks hooks;
+    hooks.sync = [&](int fd) {
+        steps << QStringLiteral("sync ") + QFile(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+        return ::fsync(fd);
+    };
+    hooks.rename = [&](const char *from, const char *to) {
+        steps << QStringLiteral("rename ") + QFile::decodeName(from) + QStringLiteral(" to ") + QFile::decodeName(to);
+        return ::rename(from, to);
+    };
+    const HooksInstalled installed(hooks);
+
+    QVERIFY(RegistryHive(hivePath()).setString(kOrvane, QStringLiteral("a"), QStringLiteral("1")));
+    QCOMPARE(steps.size(), 2);
+    QVERIFY2(steps.at(0).startsWith(QStringLiteral("sync ") + hivePath() + QLatin1Char('.')), qPrintable(steps.at(0)));
+    const QString temporary = steps.at(0).mid(5);
+    QCOMPARE(steps.at(1), QStringLiteral("rename ") + temporary + QStringLiteral(" to ") + hivePath());
+    QVERIFY(readBytes(hivePath()).contains("\"a\"=\"1\""));
+}
+
+void TestRegistryHive::failedSyncLeavesTheHive()
+{
     RegistryHive hive(hivePath());
-    QCOMPARE(hive.readValue(kOrvane, QStringLiteral("a")), Lookup::Error);
-    QVERIFY(!hive.setString(kOrvane, QStringLiteral("a"), QStringLiteral("1")));
-    QVERIFY(QFileInfo(hivePath()).isDir());
+    QVERIFY(hive.setString(kOrvane, QStringLiteral("a"), QStringLiteral("1")));
+    const QByteArray before = readBytes(hivePath());
+
+    bool renamed = false;
+    RegistryHive::TestHooks hooks;
+    hooks.sync = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    hooks.rename = [&](const char *from, const char *to) {
+        renamed = true;
+        return ::rename(from, to);
+    };
+    const HooksInstalled installed(hooks);
+    QVERIFY(!hive.setString(kOrvane, QStringLiteral("a"), QStringLiteral("2")));
+    QVERIFY(!renamed);
+    QCOMPARE(readBytes(hivePath()), before);
+    const QStringList entries = QDir(QFileInfo(hivePath()).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(entries, (QStringList{QStringLiteral("registry.reg"), QStringLiteral("registry.reg.lock")}));
+}
+
+// Start-up reads the hive some eighty times: the file is parsed once and the
+// parse reused while it stays the same file, unchanged.
+void TestRegistryHive::parsedHiveIsReused()
+{
+    QByteArray content = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvane]\r\n";
+    for (int i = 0; i < 5000; ++i)
+        content += "\"value" + QByteArray::number(i) + "\"=\"" + QByteArray::number(i * 7) + "\"\r\n";
+    writeBytes(hivePath(), content);
+    QVERIFY(setModified(hivePath(), hoursFromNow(-1)));
+
+    int parses = 0;
+    RegistryHive::TestHooks hooks;
+    hooks.parsed = [&](const QString &path) { parses += path == hivePath(); };
+    const HooksInstalled installed(hooks);
+
+    for (int i = 0; i < 100; ++i) {
+        QString data;
+        QCOMPARE(RegistryHive(hivePath()).readValue(kOrvane, QStringLiteral("VALUE%1").arg(i * 37), &data),
+                 Lookup::String);
+        QCOMPARE(data, QString::number(i * 37 * 7));
+        QVERIFY(RegistryHive(hivePath()).keyExists(kOrvane));
+    }
+    QCOMPARE(parses, 1);
+
+    // Our own change is a new file: read again once, then reused.
+    QVERIFY(RegistryHive(hivePath()).setString(kOrvane, QStringLiteral("value3"), QStringLiteral("changed")));
+    for (int i = 0; i < 10; ++i) {
+        QString data;
+        QCOMPARE(RegistryHive(hivePath()).readValue(kOrvane, QStringLiteral("value3"), &data), Lookup::String);
+        QCOMPARE(data, QStringLiteral("changed"));
+    }
+    QCOMPARE(parses, 2);
+}
+
+// What another program may do to the file between two reads: each way must
+// be noticed, down to one nanosecond of modification time.
+void TestRegistryHive::changedFileIsReadAgain_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("replaced by rename, same size and time") << "rename";
+    QTest::newRow("rewritten in place, same size, a nanosecond later") << "later";
+    QTest::newRow("rewritten in place, other size, same time") << "size";
+    QTest::newRow("rewritten in place in the moment it was written") << "moment";
+}
+
+void TestRegistryHive::changedFileIsReadAgain()
+{
+    QFETCH(QString, change);
+    const QByteArray before = "Windows Registry Editor Version 5.00\r\n\r\n"
+                              "[HKEY_CURRENT_USER\\Software\\Orvane]\r\n\"v\"=\"aaaa\"\r\n";
+    QByteArray after = before;
+    after.replace("aaaa", change == QLatin1String("size") ? "bbbbb" : "bbbb");
+    // "In the moment": a time no clock has reached yet, as when the change
+    // comes within the same tick of the file system's clock.
+    const timespec written = hoursFromNow(change == QLatin1String("moment") ? 1 : -1);
+    writeBytes(hivePath(), before);
+    QVERIFY(setModified(hivePath(), written));
+
+    int parses = 0;
+    RegistryHive::TestHooks hooks;
+    hooks.parsed = [&](const QString &) { ++parses; };
+    const HooksInstalled installed(hooks);
+    RegistryHive hive(hivePath());
+    QString data;
+    QCOMPARE(hive.readValue(kOrvane, QStringLiteral("v"), &data), Lookup::String);
+    QCOMPARE(data, QStringLiteral("aaaa"));
+    QCOMPARE(parses, 1);
+    const struct stat old = statusOf(hivePath());
+
+    if (change == QLatin1String("rename")) {
+        const QString other = hivePath() + QStringLiteral(".other");
+        writeBytes(other, after);
+        QVERIFY(setModified(other, written));
+        QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(hivePath()).constData()) == 0);
+    } else {
+        writeBytes(hivePath(), after);
+        timespec time = written;
+        if (change == QLatin1String("later"))
+            ++time.tv_nsec;
+        QVERIFY(setModified(hivePath(), time));
+    }
+    const struct stat now = statusOf(hivePath());
+    QCOMPARE(now.st_ino != old.st_ino, change == QLatin1String("rename"));
+    QCOMPARE(now.st_size != old.st_size, change == QLatin1String("size"));
+    QCOMPARE(now.st_mtim.tv_nsec != old.st_mtim.tv_nsec, change == QLatin1String("later"));
+
+    QCOMPARE(hive.readValue(kOrvane, QStringLiteral("v"), &data), Lookup::String);
+    QCOMPARE(data, QString::fromLatin1(change == QLatin1String("size") ? "bbbbb" : "bbbb"));
+    QCOMPARE(parses, 2);
+    QCOMPARE(hive.readValue(kOrvane, QStringLiteral("v"), &data), Lookup::String);
+    QCOMPARE(parses, 2);
 }
 
 void TestRegistryHive::concurrentWritersLoseNothing()
