@@ -16,6 +16,7 @@
 #include "main/form01_main.h"
 #include "platform/seams.h"
 #include "settings/settings_store.h"
+#include "silent_boxes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -124,16 +125,6 @@ void resetPeak()
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
 }
-
-class SilentBoxes : public platform::MessageBoxes {
-public:
-    int show(QWidget *, const QString &text, const QString &, platform::MessageIcon,
-             platform::MessageButtons) override
-    {
-        std::fprintf(stderr, "message box: %s\n", qPrintable(text));
-        return platform::IDNO;
-    }
-};
 
 std::unique_ptr<TformMain> makeForm()
 {

@@ -21,6 +21,7 @@
 #include "main/form01_main.h"
 #include "platform/registry_hive.h"
 #include "platform/seams.h"
+#include "silent_boxes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,16 +44,6 @@ const QString kSettingsKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Orvane
 
 QString g_programFolder;
 QByteArray g_baseHive;  // as the first start leaves it
-
-class SilentBoxes : public platform::MessageBoxes {
-public:
-    int show(QWidget *, const QString &text, const QString &, platform::MessageIcon,
-             platform::MessageButtons) override
-    {
-        std::fprintf(stderr, "message box: %s\n", qPrintable(text));
-        return platform::IDNO;
-    }
-};
 
 QString hivePath()
 {

@@ -1,5 +1,7 @@
 #include "platform/registry_hive.h"
 
+#include "platform/safe_write.h"
+
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QDir>
@@ -1193,23 +1195,6 @@ private:
     int fd = -1;
 };
 
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    return true;
-}
-
 int syncFile(int fd)
 {
     return g_hooks && g_hooks->sync ? g_hooks->sync(fd) : ::fsync(fd);
@@ -1240,7 +1225,7 @@ bool replaceAtomically(const QString &path, const QByteArray &bytes)
     if (fd < 0)
         return false;
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    bool ok = writeAll(fd, bytes) && syncFile(fd) == 0;
+    bool ok = platform::writeAllBytes(fd, bytes) && syncFile(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && renameFile(temporary.constData(), target.constData()) == 0;
     if (!ok) {

@@ -35,25 +35,6 @@ bool folderRefusesNewFiles(const QString &folder)
     return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0 && errno == EACCES;
 }
 
-bool writeAllAt(int fd, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    off_t offset = 0;
-    while (left > 0) {
-        const ssize_t written = ::pwrite(fd, data, static_cast<size_t>(left), offset);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        left -= written;
-        offset += written;
-    }
-    return true;
-}
-
 SafeWriteResult writeInPlace(const QString &path, const QByteArray &bytes)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
@@ -80,7 +61,7 @@ SafeWriteResult writeInPlace(const QString &path, const QByteArray &bytes)
         ::close(fd);
         return failure(error);
     }
-    if (!writeAllAt(fd, bytes) || ::ftruncate(fd, bytes.size()) != 0 || ::fsync(fd) != 0) {
+    if (!writeAllBytes(fd, bytes) || ::ftruncate(fd, bytes.size()) != 0 || ::fsync(fd) != 0) {
         const int error = errno;
         ::close(fd);
         return failure(error);
@@ -94,6 +75,23 @@ SafeWriteResult writeInPlace(const QString &path, const QByteArray &bytes)
 }
 
 } // namespace
+
+bool writeAllBytes(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
 
 SafeWriteResult writeFileSafely(const QString &path, const QByteArray &bytes)
 {

@@ -34,4 +34,8 @@ struct SafeWriteResult {
 // would otherwise slip past its read-only state.
 SafeWriteResult writeFileSafely(const QString &path, const QByteArray &bytes);
 
+// Writes all of `bytes` at the descriptor's position, going on after short
+// writes and interrupted calls; false with errno set on failure.
+bool writeAllBytes(int fd, const QByteArray &bytes);
+
 } // namespace platform

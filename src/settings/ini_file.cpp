@@ -289,23 +289,6 @@ IniReadResult readLockedFile(int fd, QByteArray &bytes)
     }
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    return true;
-}
-
 // A copy under a name nothing has yet; O_EXCL keeps an older copy safe.
 bool keepBackup(const QString &path, const QByteArray &bytes, mode_t mode)
 {
@@ -318,7 +301,7 @@ bool keepBackup(const QString &path, const QByteArray &bytes, mode_t mode)
                 continue;
             return false;
         }
-        bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+        bool ok = platform::writeAllBytes(fd, bytes) && ::fsync(fd) == 0;
         ok = ::close(fd) == 0 && ok;
         if (!ok)
             ::unlink(encoded.constData());
