@@ -165,22 +165,12 @@ void TformMain::FilepathMenuClick()
 
 // The editor announces a key before it handles it, so the caret has not moved
 // yet at key down; the refresh at key up shows where it went.
-void TformMain::Memo1KeyDown(QKeyEvent *)
-{
-    RefreshStatusBar(true);
-}
-
 void TformMain::Memo1KeyUp(QKeyEvent *)
 {
     RefreshStatusBar(true);
 }
 
 void TformMain::Memo1MouseDown(QMouseEvent *)
-{
-    RefreshStatusBar(true);
-}
-
-void TformMain::Memo1MouseUp(QMouseEvent *)
 {
     RefreshStatusBar(true);
 }

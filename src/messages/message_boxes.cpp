@@ -72,3 +72,4 @@ int FindWindowInfoBox(const QString &text)
 
 void SetMessageBoxParent(QWidget *mainWindow) { boxParent() = mainWindow; }
 void SetFindWindow(QWidget *window) { findWindow() = window; }
+QWidget *FindWindow() { return findWindow(); }

@@ -31,3 +31,4 @@ QString ConvertMessageLineBreaks(const QString &text);
 // before any box is shown. Both are registered at start-up.
 void SetMessageBoxParent(QWidget *mainWindow);
 void SetFindWindow(QWidget *findWindow);
+QWidget *FindWindow();
