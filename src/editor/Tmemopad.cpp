@@ -804,6 +804,15 @@ void TMemoPad::keyReleaseEvent(QKeyEvent *event)
 
 void TMemoPad::mousePressEvent(QMouseEvent *event)
 {
+    // The old control had no text drag: a press inside the selection places
+    // the caret like any other press. Qt would start a drag there instead,
+    // swallow the release and copy the text on Ctrl.
+    if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier)
+        && textCursor().hasSelection()) {
+        QTextCursor cursor = textCursor();
+        cursor.clearSelection();
+        setCursorWithoutScrolling(cursor);
+    }
     QPlainTextEdit::mousePressEvent(event);
     emit mouseDown(event);
 }

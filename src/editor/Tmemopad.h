@@ -45,7 +45,9 @@ class QMouseEvent;
 // charFromPos and posFromChar. Mouse tracking is on, so mouseMove arrives
 // without a pressed button. A double click only emits doubleClicked: no word
 // selection, no press, no triple-click; its release still emits mouseUp. A
-// receiver that must swallow a key installs an event filter on the editor.
+// press inside the selection places the caret: there is no text drag, so
+// every press has its release. A receiver that must swallow a key installs
+// an event filter on the editor.
 //
 // Clipboard: copy, cut and drag put plain text with "\n" breaks on the
 // clipboard, as Linux programs expect (clipboardText converts a selText()

@@ -50,6 +50,8 @@ private slots:
     void copyGivesPlainLineFeeds();
     void shiftEnterTypesOneBreak();
     void dropOfLocalFilesIsLeftToTheWindow();
+    void pressInsideSelectionPlacesCaret_data();
+    void pressInsideSelectionPlacesCaret();
     void doubleClickOnlyRaisesSignal();
     void setTextClearsUndoAndScrollsToTop();
     void selStartDoesNotScrollSelLengthDoes();
@@ -324,6 +326,39 @@ void TestMemoPad::dropOfLocalFilesIsLeftToTheWindow()
     QMimeData plain;
     plain.setText(QStringLiteral("text"));
     QVERIFY(memo.canInsertFromMimeData(&plain));
+}
+
+// A press inside the selection places the caret and its release arrives;
+// with Ctrl nothing is copied or moved by a drag.
+void TestMemoPad::pressInsideSelectionPlacesCaret_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("plain") << int(Qt::NoModifier);
+    QTest::newRow("Ctrl") << int(Qt::ControlModifier);
+}
+
+void TestMemoPad::pressInsideSelectionPlacesCaret()
+{
+    QFETCH(int, modifiers);
+    auto memo = makeMemo();
+    memo->setText(QStringLiteral("hello world"));
+    memo->setSel(0, 11);
+    int ups = 0;
+    connect(memo.get(), &TMemoPad::mouseUp, memo.get(), [&](QMouseEvent *) { ++ups; });
+    const QPoint inside = *memo->posFromChar(2) + QPoint(1, 5);
+    const QPoint later = *memo->posFromChar(8) + QPoint(1, 5);
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    QTest::mousePress(memo->viewport(), Qt::LeftButton, mods, inside);
+    // A move with the button held: a text drag would start here.
+    QMouseEvent move(QEvent::MouseMove, later, memo->viewport()->mapToGlobal(later), Qt::NoButton,
+                     Qt::LeftButton, mods);
+    QApplication::sendEvent(memo->viewport(), &move);
+    QTest::mouseRelease(memo->viewport(), Qt::LeftButton, mods, later);
+    QCOMPARE(ups, 1);
+    QCOMPARE(memo->text(), QStringLiteral("hello world"));
+    // The press placed the caret; the move selected from there as usual.
+    QCOMPARE(memo->selStart(), memo->charFromPos(inside).index);
+    QCOMPARE(memo->selStart() + memo->selLength(), memo->charFromPos(later).index);
 }
 
 void TestMemoPad::doubleClickOnlyRaisesSignal()
