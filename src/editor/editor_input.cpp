@@ -1,10 +1,13 @@
 // The main window's keyboard and mouse duties in the editor beyond what the
-// editor control does itself: overwrite typing, Escape, copy on select.
+// editor control does itself: overwrite typing, Escape, copy on select, and
+// opening links.
 
 #include "main/form01_main.h"
 
 #include "editor/Tmemopad.h"
+#include "editor/link_open.h"
 #include "messages/message_boxes.h"
+#include "platform/seams.h"
 #include "settings/settings_store.h"
 
 #include <QApplication>
@@ -52,4 +55,11 @@ void TformMain::Memo1MouseUp(QMouseEvent *)
         }
     }
     RefreshStatusBar(true);
+}
+
+void TformMain::OpenWithShell(const QString &text)
+{
+    const QUrl url = LinkUrl(text);
+    if (!url.isValid() || !platform::desktop().openUrl(url))
+        ErrorBox(tr("This link could not be opened:") + QLatin1Char('\n') + text);
 }

@@ -192,6 +192,9 @@ public:
     void Memo1KeyUp(QKeyEvent *event);
     void Memo1MouseDown(QMouseEvent *event);
     void Memo1MouseUp(QMouseEvent *event);
+    // Hands a found link ("mailto:" + address for mail) to the desktop; a
+    // link that may not or could not be opened is reported.
+    void OpenWithShell(const QString &text);
     void connectStatusBarCommands();
 
     // ---- auto width (main/auto_width.cpp) ----

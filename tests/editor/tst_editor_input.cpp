@@ -38,6 +38,8 @@ private slots:
     void escapeClosesFindWindowFirst();
     void copyOnSelect_data();
     void copyOnSelect();
+    void openWithShell_data();
+    void openWithShell();
 };
 
 // Overwrite replaces one character, inserts at a line end, and shows the
@@ -166,6 +168,33 @@ void TestEditorInput::copyOnSelect()
     QCOMPARE(QApplication::clipboard()->text(), on ? QStringLiteral("e\ntwo\nth") : QStringLiteral("before"));
     QCOMPARE(form.Memo1->selLength(), on ? 0 : 10);
     QCOMPARE(form.Memo1->selStart(), on ? 12 : 2);
+}
+
+void TestEditorInput::openWithShell_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("opened"); // empty: refused with a message
+    QTest::newRow("web") << "www.example.com" << "http://www.example.com";
+    QTest::newRow("mail") << "mailto:a@b.c?attach=x" << "mailto:a@b.c";
+    QTest::newRow("script") << "javascript:alert(1)" << "";
+}
+
+void TestEditorInput::openWithShell()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, opened);
+    ScriptedDesktop desktop;
+    DesktopSeam seam(&desktop);
+    TformMain form(args());
+    form.OpenWithShell(text);
+    if (opened.isEmpty()) {
+        QVERIFY(desktop.openedUrls.isEmpty());
+        QCOMPARE(boxes->shown.size(), 1);
+        QVERIFY(boxes->shown.front().text.contains(text));
+    } else {
+        QCOMPARE(desktop.openedUrls, QVector<QUrl>{QUrl(opened)});
+        QVERIFY(boxes->shown.isEmpty());
+    }
 }
 
 QTEST_MAIN(TestEditorInput)
