@@ -1,19 +1,232 @@
 // The main window's keyboard and mouse duties in the editor beyond what the
-// editor control does itself: overwrite typing, Escape, copy on select, and
-// opening links.
+// editor control does itself: links under the mouse (hand cursor, hint,
+// following them), the program's own double-click and Ctrl word-wise
+// selection, copy on select, overwrite typing and Escape. Every handler ends
+// with the caret part of the status bar.
 
 #include "main/form01_main.h"
 
 #include "editor/Tmemopad.h"
 #include "editor/link_open.h"
 #include "messages/message_boxes.h"
+#include "messages/message_table.h"
 #include "platform/seams.h"
 #include "settings/settings_store.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// How long a link's hint stays up.
+constexpr int kHintShowMs = 9000;
+// A press and a release closer than this (in both directions) are a click.
+constexpr int kClickDistance = 10;
+
+bool followsOn(const QString &mode, QLatin1String word)
+{
+    return mode == word;
+}
+
+// Program-made selections go where X11 users paste them with the middle
+// button, as a mouse selection does.
+void offerAsPrimarySelection(const TMemoPad &memo)
+{
+    QClipboard *clipboard = QApplication::clipboard();
+    if (clipboard->supportsSelection() && memo.selLength() > 0)
+        clipboard->setText(TMemoPad::clipboardText(memo.selText()), QClipboard::Selection);
+}
+
+QPoint clampedInto(const QRect &rect, QPoint point)
+{
+    point.setX(std::clamp(point.x(), rect.left(), rect.right()));
+    point.setY(std::clamp(point.y(), rect.top(), rect.bottom()));
+    return point;
+}
+
+} // namespace
+
+void TformMain::connectEditorInput()
+{
+    linkFinder.setEditor(Memo1);
+    Memo1->viewport()->installEventFilter(this);
+    connect(Memo1, &TMemoPad::keyDown, this, &TformMain::Memo1KeyDown);
+    connect(Memo1, &TMemoPad::mouseMove, this, &TformMain::Memo1MouseMove);
+    connect(Memo1, &TMemoPad::mouseDown, this, &TformMain::Memo1MouseDown);
+    connect(Memo1, &TMemoPad::mouseUp, this, &TformMain::Memo1MouseUp);
+    connect(Memo1, &TMemoPad::doubleClicked, this, &TformMain::Memo1DblClick);
+}
+
+QString TformMain::LinkHint(int kind)
+{
+    if (kind != LinkFinder::Url && kind != LinkFinder::Mail)
+        return QString();
+    const bool url = kind == LinkFinder::Url;
+    const QString &mode = url ? settings().urlFollow.value : settings().emailFollow.value;
+    Msg label;
+    if (followsOn(mode, FollowWord::click))
+        label = url ? Msg::string_clickLink : Msg::string_clickMail;
+    else if (followsOn(mode, FollowWord::doubleClick))
+        label = url ? Msg::string_doubleClickLink : Msg::string_doubleClickMail;
+    else if (followsOn(mode, FollowWord::ctrlClick))
+        label = url ? Msg::string_ctrlClickLink : Msg::string_ctrlClickMail;
+    else
+        return QString();
+    // Only the caption's backslash-n is a line break; the link stays as found.
+    return MessageText(label).replace(QLatin1String("\\n"), QLatin1String("\n")) + linkFinder.foundText();
+}
+
+// Hints come from the viewport's tooltip event: the link under the point at
+// that moment, shown as plain text for as long as the hint pause allows.
+bool TformMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Memo1->viewport() && event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int kind = linkFinder.LinkAt(help->pos().x(), help->pos().y(),
+                                           !followsOn(settings().urlFollow.value, FollowWord::none),
+                                           !followsOn(settings().emailFollow.value, FollowWord::none));
+        const QString hint = LinkHint(kind);
+        if (hint.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            const QString plain = QLatin1String("<p style='white-space:pre'>")
+                + hint.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br/>")) + QLatin1String("</p>");
+            QToolTip::showText(help->globalPos(), plain, Memo1->viewport(), QRect(), kHintShowMs);
+        }
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TformMain::Memo1MouseMove(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    const int kind = linkFinder.LinkAt(point.x(), point.y(),
+                                       !followsOn(settings().urlFollow.value, FollowWord::none),
+                                       !followsOn(settings().emailFollow.value, FollowWord::none));
+    const bool hand = !LinkHint(kind).isEmpty();
+    if (hand != handShown) {
+        Memo1->viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::IBeamCursor);
+        handShown = hand;
+    }
+    if (!hand && QToolTip::isVisible())
+        QToolTip::hideText();
+
+    // Word-wise drag: from the anchor word to the word under the mouse.
+    if (!(event->buttons() & Qt::LeftButton) || !(event->modifiers() & Qt::ControlModifier)
+        || anchorStart == -1 || anchorLength == -1)
+        return;
+    const QPoint inside = clampedInto(Memo1->viewport()->rect(), point);
+    int start = 0;
+    int length = 0;
+    if (!linkFinder.WordAtPoint(inside.x(), inside.y(), start, length))
+        return;
+    if (start > anchorStart)
+        Memo1->setSel(anchorStart, start + length);
+    else
+        Memo1->setSel(anchorStart + anchorLength, start);
+    // The view never scrolls above the line that was first visible when the
+    // drag began; the selection stays as it is.
+    if (anchorTopLine != -1 && Memo1->firstVisibleLine() < anchorTopLine)
+        Memo1->lineScroll(anchorTopLine - Memo1->firstVisibleLine());
+}
+
+void TformMain::Memo1MouseDown(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const QPoint point = event->position().toPoint();
+        pressX = point.x();
+        pressY = point.y();
+        anchorStart = -1;
+        anchorLength = -1;
+        leftPressSeen = true;
+        const int kind = linkFinder.LinkAt(pressX, pressY,
+                                           followsOn(settings().urlFollow.value, FollowWord::ctrlClick),
+                                           followsOn(settings().emailFollow.value, FollowWord::ctrlClick));
+        if ((event->modifiers() & Qt::ControlModifier) && kind == LinkFinder::NoLink) {
+            int start = -1;
+            int length = -1;
+            if (linkFinder.WordAtPoint(pressX, pressY, start, length)) {
+                anchorStart = start;
+                anchorLength = length;
+            }
+            anchorTopLine = Memo1->firstVisibleLine();
+        }
+    }
+    RefreshStatusBar(true);
+}
+
+void TformMain::Memo1MouseUp(QMouseEvent *event)
+{
+    if (SettingIsOn(settings().copyOnSelect) && Memo1->selLength() > 0) {
+        const int start = Memo1->selStart();
+        const int length = Memo1->selLength();
+        const QString text = TMemoPad::clipboardText(Memo1->selText());
+        if (!text.isEmpty()) {
+            QClipboard *clipboard = QApplication::clipboard();
+            clipboard->setText(text);
+            // X11 users also paste a mouse selection with the middle button.
+            if (clipboard->supportsSelection())
+                clipboard->setText(text, QClipboard::Selection);
+            Memo1->setSelStart(start + length);
+        }
+    }
+
+    // Only the release of a left press seen here is a click: the release
+    // after a double click must not open a link a second time.
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && leftPressSeen && std::abs(pressX - point.x()) < kClickDistance
+        && std::abs(pressY - point.y()) < kClickDistance) {
+        const bool ctrl = event->modifiers() & Qt::ControlModifier;
+        const auto wants = [ctrl](const QString &mode) {
+            return followsOn(mode, FollowWord::click) || (followsOn(mode, FollowWord::ctrlClick) && ctrl);
+        };
+        const int kind = linkFinder.LinkAt(point.x(), point.y(), wants(settings().urlFollow.value),
+                                           wants(settings().emailFollow.value));
+        if (kind == LinkFinder::Url)
+            OpenWithShell(linkFinder.foundText());
+        else if (kind == LinkFinder::Mail)
+            OpenWithShell(QLatin1String("mailto:") + linkFinder.foundText());
+    }
+    RefreshStatusBar(true);
+    pressX = 0;
+    pressY = 0;
+    anchorStart = -1;
+    anchorLength = -1;
+    leftPressSeen = false;
+}
+
+void TformMain::Memo1DblClick(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    const int kind = linkFinder.LinkAt(point.x(), point.y(), true, true);
+    if (followsOn(settings().urlFollow.value, FollowWord::doubleClick) && kind == LinkFinder::Url)
+        OpenWithShell(linkFinder.foundText());
+    else if (followsOn(settings().emailFollow.value, FollowWord::doubleClick) && kind == LinkFinder::Mail)
+        OpenWithShell(QLatin1String("mailto:") + linkFinder.foundText());
+
+    // A whole link, or the word under the point.
+    int start = 0;
+    int length = 0;
+    if (kind != LinkFinder::NoLink)
+        linkFinder.TextOccurrenceAtPoint(point.x(), point.y(), linkFinder.foundText(), start, length);
+    else
+        linkFinder.WordAtPoint(point.x(), point.y(), start, length);
+    if (length > 0) {
+        Memo1->setSelStart(start);
+        Memo1->setSelLength(length);
+        offerAsPrimarySelection(*Memo1);
+    }
+    RefreshStatusBar(true);
+}
 
 void TformMain::Memo1KeyDown(QKeyEvent *event)
 {
@@ -35,24 +248,6 @@ void TformMain::Memo1KeyDown(QKeyEvent *event)
             find->close();
         else if (SettingIsOn(settings().escExits))
             close();
-    }
-    RefreshStatusBar(true);
-}
-
-void TformMain::Memo1MouseUp(QMouseEvent *)
-{
-    if (SettingIsOn(settings().copyOnSelect) && Memo1->selLength() > 0) {
-        const int start = Memo1->selStart();
-        const int length = Memo1->selLength();
-        const QString text = TMemoPad::clipboardText(Memo1->selText());
-        if (!text.isEmpty()) {
-            QClipboard *clipboard = QApplication::clipboard();
-            clipboard->setText(text);
-            // X11 users also paste a mouse selection with the middle button.
-            if (clipboard->supportsSelection())
-                clipboard->setText(text, QClipboard::Selection);
-            Memo1->setSelStart(start + length);
-        }
     }
     RefreshStatusBar(true);
 }

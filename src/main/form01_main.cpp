@@ -242,6 +242,7 @@ void TformMain::buildMenus()
     connectDocumentCommands();
     connectStatusBarCommands();
     connectRecentCommands();
+    connectEditorInput();
 }
 
 void TformMain::buildStatusBar()

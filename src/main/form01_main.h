@@ -9,6 +9,7 @@
 
 #include <array>
 
+#include "editor/Linkfinder.h"
 #include "main/command_line.h"
 #include "platform/codecs.h"
 
@@ -188,14 +189,26 @@ public:
     void UnicodeindicatorMenuClick();
     void FilesizeMenuClick();
     void FilepathMenuClick();
-    void Memo1KeyDown(QKeyEvent *event);
     void Memo1KeyUp(QKeyEvent *event);
+    void connectStatusBarCommands();
+
+    // ---- editor input: links, selections, typing (editor/editor_input.cpp) ----
+    LinkFinder linkFinder;
+    bool handShown = false;       // the viewport shows the hand cursor
+    bool leftPressSeen = false;   // a left press whose release may be a click
+    void Memo1MouseMove(QMouseEvent *event);
     void Memo1MouseDown(QMouseEvent *event);
     void Memo1MouseUp(QMouseEvent *event);
+    void Memo1DblClick(QMouseEvent *event);
+    void Memo1KeyDown(QKeyEvent *event);
+    // The hint over a link of that kind in its follow mode (the caption, a
+    // line break, the link); empty when there is none.
+    QString LinkHint(int kind);
     // Hands a found link ("mailto:" + address for mail) to the desktop; a
     // link that may not or could not be opened is reported.
     void OpenWithShell(const QString &text);
-    void connectStatusBarCommands();
+    void connectEditorInput();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // ---- auto width (main/auto_width.cpp) ----
     void ApplyAutoWidth();

@@ -170,11 +170,6 @@ void TformMain::Memo1KeyUp(QKeyEvent *)
     RefreshStatusBar(true);
 }
 
-void TformMain::Memo1MouseDown(QMouseEvent *)
-{
-    RefreshStatusBar(true);
-}
-
 void TformMain::connectStatusBarCommands()
 {
     const std::pair<QAction *, void (TformMain::*)()> commands[] = {
@@ -193,8 +188,5 @@ void TformMain::connectStatusBarCommands()
         connect(action, &QAction::triggered, this, handler);
     }
 
-    connect(Memo1, &TMemoPad::keyDown, this, &TformMain::Memo1KeyDown);
     connect(Memo1, &TMemoPad::keyUp, this, &TformMain::Memo1KeyUp);
-    connect(Memo1, &TMemoPad::mouseDown, this, &TformMain::Memo1MouseDown);
-    connect(Memo1, &TMemoPad::mouseUp, this, &TformMain::Memo1MouseUp);
 }

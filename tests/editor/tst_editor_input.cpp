@@ -27,8 +27,18 @@ class TestEditorInput : public MainWindowTest {
     Q_OBJECT
 
 private slots:
-    void init() { startWindowTest(); }
-    void cleanup() { stopWindowTest(); }
+    void init()
+    {
+        startWindowTest();
+        desktop = std::make_unique<ScriptedDesktop>();
+        desktopSeam = std::make_unique<DesktopSeam>(desktop.get());
+    }
+    void cleanup()
+    {
+        desktopSeam.reset();
+        desktop.reset();
+        stopWindowTest();
+    }
 
     void insertTogglesOverwrite();
     void insertWithModifiersCopiesAndPastes();
@@ -40,6 +50,21 @@ private slots:
     void copyOnSelect();
     void openWithShell_data();
     void openWithShell();
+
+    void hoverShowsHandAndHint_data();
+    void hoverShowsHandAndHint();
+    void clickFollowsLink_data();
+    void clickFollowsLink();
+    void doubleClickSelectsWholeAddress();
+    void doubleClickSelectsWord_data();
+    void doubleClickSelectsWord();
+    void ctrlDragSelectsWordWise();
+
+private:
+    std::unique_ptr<ScriptedDesktop> desktop;
+    std::unique_ptr<DesktopSeam> desktopSeam;
+    QPoint pointAt(TformMain &form, int index) const;
+    void showText(TformMain &form, const QString &text);
 };
 
 // Overwrite replaces one character, inserts at a line end, and shows the
@@ -183,18 +208,144 @@ void TestEditorInput::openWithShell()
 {
     QFETCH(QString, text);
     QFETCH(QString, opened);
-    ScriptedDesktop desktop;
-    DesktopSeam seam(&desktop);
     TformMain form(args());
     form.OpenWithShell(text);
     if (opened.isEmpty()) {
-        QVERIFY(desktop.openedUrls.isEmpty());
+        QVERIFY(desktop->openedUrls.isEmpty());
         QCOMPARE(boxes->shown.size(), 1);
         QVERIFY(boxes->shown.front().text.contains(text));
     } else {
-        QCOMPARE(desktop.openedUrls, QVector<QUrl>{QUrl(opened)});
+        QCOMPARE(desktop->openedUrls, QVector<QUrl>{QUrl(opened)});
         QVERIFY(boxes->shown.isEmpty());
     }
+}
+
+// ---- links under the mouse ----
+
+// The middle of the character at a unit index, in viewport coordinates.
+QPoint TestEditorInput::pointAt(TformMain &form, int index) const
+{
+    const QPoint corner = form.Memo1->posFromChar(index).value_or(QPoint(-100, -100));
+    return corner + QPoint(3, form.Memo1->fontMetrics().height() / 2);
+}
+
+void TestEditorInput::showText(TformMain &form, const QString &text)
+{
+    form.Memo1->setText(text);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+}
+
+void TestEditorInput::hoverShowsHandAndHint_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("hint"); // empty: no hand, no hint
+    QTest::newRow("ctrlClick") << "ctrlClick" << "CTRL + click to open link\nhttp://example.com/a";
+    QTest::newRow("click") << "click" << "Click to open link\nhttp://example.com/a";
+    QTest::newRow("doubleClick") << "doubleClick" << "Double click to open link\nhttp://example.com/a";
+    QTest::newRow("none") << "none" << "";
+}
+
+void TestEditorInput::hoverShowsHandAndHint()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, hint);
+    TformMain form(args());
+    form.SetSetting(form.settings().urlFollow, mode);
+    showText(form, QStringLiteral("see http://example.com/a here"));
+    QWidget *viewport = form.Memo1->viewport();
+
+    QTest::mouseMove(viewport, pointAt(form, 10));
+    QCOMPARE(viewport->cursor().shape(), hint.isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
+    const int kind = form.linkFinder.LinkAt(pointAt(form, 10).x(), pointAt(form, 10).y(), mode != "none", true);
+    QCOMPARE(form.LinkHint(kind), hint);
+
+    // Off the link: the I-beam again.
+    QTest::mouseMove(viewport, pointAt(form, 1));
+    QCOMPARE(viewport->cursor().shape(), Qt::IBeamCursor);
+}
+
+void TestEditorInput::clickFollowsLink_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("dragBy");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("ctrlClick, Ctrl held") << "ctrlClick" << int(Qt::ControlModifier) << 0 << true;
+    QTest::newRow("ctrlClick, plain click") << "ctrlClick" << int(Qt::NoModifier) << 0 << false;
+    QTest::newRow("click") << "click" << int(Qt::NoModifier) << 0 << true;
+    QTest::newRow("click, 9 px apart") << "click" << int(Qt::NoModifier) << 9 << true;
+    QTest::newRow("click, a 10 px drag") << "click" << int(Qt::NoModifier) << 10 << false;
+    QTest::newRow("doubleClick, single click") << "doubleClick" << int(Qt::NoModifier) << 0 << false;
+}
+
+void TestEditorInput::clickFollowsLink()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, modifiers);
+    QFETCH(int, dragBy);
+    QFETCH(bool, opens);
+    TformMain form(args());
+    form.SetSetting(form.settings().urlFollow, mode);
+    showText(form, QStringLiteral("see http://example.com/a here and more text after it"));
+    QWidget *viewport = form.Memo1->viewport();
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    const QPoint press = pointAt(form, 12);
+    QTest::mousePress(viewport, Qt::LeftButton, mods, press);
+    QTest::mouseRelease(viewport, Qt::LeftButton, mods, press + QPoint(dragBy, 0));
+    QCOMPARE(desktop->openedUrls, opens ? QVector<QUrl>{QUrl(QStringLiteral("http://example.com/a"))}
+                                        : QVector<QUrl>{});
+}
+
+// In "ctrlClick" mode a double click opens nothing and selects the address.
+void TestEditorInput::doubleClickSelectsWholeAddress()
+{
+    TformMain form(args());
+    showText(form, QStringLiteral("mail someone.else@example.org today"));
+    QTest::mouseDClick(form.Memo1->viewport(), Qt::LeftButton, Qt::NoModifier, pointAt(form, 9));
+    QVERIFY(desktop->openedUrls.isEmpty());
+    QCOMPARE(form.Memo1->selText(), QStringLiteral("someone.else@example.org"));
+}
+
+void TestEditorInput::doubleClickSelectsWord_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("word") << "alpha beta gamma" << 7 << "beta";
+    QTest::newRow("row of =") << "title\r\n========== x" << 10 << "==========";
+    QTest::newRow("row of -") << "a ---------- b" << 5 << "----------";
+}
+
+void TestEditorInput::doubleClickSelectsWord()
+{
+    QFETCH(QString, text);
+    QFETCH(int, index);
+    QFETCH(QString, selected);
+    TformMain form(args());
+    showText(form, text);
+    QTest::mouseDClick(form.Memo1->viewport(), Qt::LeftButton, Qt::NoModifier, pointAt(form, index));
+    QCOMPARE(form.Memo1->selText(), selected);
+}
+
+// Ctrl + press on a word, then moving left with Ctrl held: the selection
+// grows by words and still covers the anchor word.
+void TestEditorInput::ctrlDragSelectsWordWise()
+{
+    TformMain form(args());
+    showText(form, QStringLiteral("one two three four"));
+    QWidget *viewport = form.Memo1->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::ControlModifier, pointAt(form, 9));
+    QCOMPARE(form.anchorStart, 8);
+    QCOMPARE(form.anchorLength, 5);
+    const QPoint to = pointAt(form, 5);
+    QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::ControlModifier);
+    QApplication::sendEvent(viewport, &move);
+    QCOMPARE(form.Memo1->selText(), QStringLiteral("two three"));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ControlModifier, to);
+    QCOMPARE(form.anchorStart, -1);
+    QVERIFY(desktop->openedUrls.isEmpty());
 }
 
 QTEST_MAIN(TestEditorInput)

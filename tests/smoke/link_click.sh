@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Usage: link_click.sh ORVANE; runs inside an X server (xvfb-run). Opens a file
+# full of one URL in the real program, Ctrl+clicks on it and checks that the
+# desktop's opener (a stand-in xdg-open first on PATH, recording its
+# arguments) was handed exactly that URL and nothing else.
+set -u
+program=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/orvane-link.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+url="http://example.com/a-link-long-enough-to-cover-the-left-of-the-window/$RANDOM"
+
+mkdir "$work/bin"
+cat > "$work/bin/xdg-open" <<OPENER
+#!/bin/sh
+printf '%s\n' "\$@" >> "$work/opened"
+OPENER
+chmod +x "$work/bin/xdg-open"
+for _ in 1 2 3 4 5 6 7 8 9 10; do printf '%s\r\n' "$url"; done > "$work/link.txt"
+
+PATH="$work/bin:$PATH" BROWSER= DEFAULT_BROWSER= "$program" "$work/link.txt" &
+pid=$!
+fail() { echo "link smoke: $*"; kill "$pid" 2>/dev/null; exit 1; }
+
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^link\.txt - Orvane$' | head -n 1)
+[ -n "$window" ] || fail "no window titled 'link.txt - Orvane' appeared"
+xdotool windowfocus --sync "$window" || fail "could not focus the window"
+
+# Well inside the lines of text, left of any line's end.
+xdotool mousemove --window "$window" 60 90
+sleep 0.3
+xdotool keydown ctrl click 1 keyup ctrl
+for _ in $(seq 1 50); do
+  [ -s "$work/opened" ] && break
+  sleep 0.1
+done
+[ -s "$work/opened" ] || fail "the opener was not called"
+[ "$(cat "$work/opened")" = "$url" ] || fail "the opener got: $(cat "$work/opened")"
+echo "link smoke: the opener got exactly $url"
+
+xdotool key --window "$window" ctrl+q
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the program did not exit after Ctrl+Q"
+wait "$pid" || fail "exit status $?"
