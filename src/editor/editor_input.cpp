@@ -8,6 +8,7 @@
 
 #include "editor/Tmemopad.h"
 #include "editor/link_open.h"
+#include "main/orvane_application.h"
 #include "messages/message_boxes.h"
 #include "messages/message_table.h"
 #include "platform/seams.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-// How long a link's hint stays up.
-constexpr int kHintShowMs = 9000;
 // A press and a release closer than this (in both directions) are a click.
 constexpr int kClickDistance = 10;
 
@@ -99,7 +98,7 @@ bool TformMain::eventFilter(QObject *watched, QEvent *event)
         } else {
             const QString plain = QLatin1String("<p style='white-space:pre'>")
                 + hint.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br/>")) + QLatin1String("</p>");
-            QToolTip::showText(help->globalPos(), plain, Memo1->viewport(), QRect(), kHintShowMs);
+            QToolTip::showText(help->globalPos(), plain, Memo1->viewport(), QRect(), kHintHidePause);
         }
         return true;
     }

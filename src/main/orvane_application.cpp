@@ -8,7 +8,9 @@
 
 namespace {
 
-// Qt has no application-wide hint pauses; its style hints are the closest thing.
+// Qt has no application-wide hint pauses; its wake-up style hint is the
+// closest thing to the hint pause. The hide pause is how long a hint stays
+// up, which each hint is given where it is shown.
 class HintTimingStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -17,8 +19,6 @@ public:
     {
         if (hint == SH_ToolTip_WakeUpDelay)
             return kHintPause;
-        if (hint == SH_ToolTip_FallAsleepDelay)
-            return kHintHidePause;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };

@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -240,9 +242,9 @@ void TestEditorInput::hoverShowsHandAndHint_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("hint"); // empty: no hand, no hint
-    QTest::newRow("ctrlClick") << "ctrlClick" << "CTRL + click to open link\nhttp://example.com/a";
-    QTest::newRow("click") << "click" << "Click to open link\nhttp://example.com/a";
-    QTest::newRow("doubleClick") << "doubleClick" << "Double click to open link\nhttp://example.com/a";
+    QTest::newRow("ctrlClick") << "ctrlClick" << "CTRL + click to open link\nhttp://example.com/<b>a</b>";
+    QTest::newRow("click") << "click" << "Click to open link\nhttp://example.com/<b>a</b>";
+    QTest::newRow("doubleClick") << "doubleClick" << "Double click to open link\nhttp://example.com/<b>a</b>";
     QTest::newRow("none") << "none" << "";
 }
 
@@ -252,13 +254,22 @@ void TestEditorInput::hoverShowsHandAndHint()
     QFETCH(QString, hint);
     TformMain form(args());
     form.SetSetting(form.settings().urlFollow, mode);
-    showText(form, QStringLiteral("see http://example.com/a here"));
+    showText(form, QStringLiteral("see http://example.com/<b>a</b> here"));
     QWidget *viewport = form.Memo1->viewport();
 
     QTest::mouseMove(viewport, pointAt(form, 10));
     QCOMPARE(viewport->cursor().shape(), hint.isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
     const int kind = form.linkFinder.LinkAt(pointAt(form, 10).x(), pointAt(form, 10).y(), mode != "none", true);
     QCOMPARE(form.LinkHint(kind), hint);
+
+    // The hint itself, from the viewport's tooltip event, as plain text.
+    QHelpEvent help(QEvent::ToolTip, pointAt(form, 10), viewport->mapToGlobal(pointAt(form, 10)));
+    QApplication::sendEvent(viewport, &help);
+    QCOMPARE(QToolTip::isVisible(), !hint.isEmpty());
+    if (!hint.isEmpty())
+        QVERIFY2(QToolTip::text().contains(hint.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br/>"))),
+                 qPrintable(QToolTip::text()));
+    QToolTip::hideText();
 
     // Off the link: the I-beam again.
     QTest::mouseMove(viewport, pointAt(form, 1));
