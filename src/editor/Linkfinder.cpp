@@ -342,18 +342,25 @@ int LinkFinder::LinkAt(int x, int y, bool wantUrl, bool wantMail)
     return NoLink;
 }
 
-bool LinkFinder::WordAtPoint(int x, int y, int &start, int &length) const
+bool LinkFinder::rowPointAt(int x, int y, RowPoint &at) const
 {
     if (!editor || !editor->viewport()->rect().contains(x, y))
         return false;
-    int line = 0;
     int index = 0;
-    int lineStart = 0;
-    if (!hitChar(x + 5, y, line, index, lineStart))
+    if (!hitChar(x + 5, y, at.line, index, at.lineStart))
         return false;
-    line = LineOfChar(*editor, index, lineStart);
-    const int boundary = index - lineStart;
-    const int rowLength = editor->lineLength(lineStart);
+    at.line = LineOfChar(*editor, index, at.lineStart);
+    at.boundary = index - at.lineStart;
+    at.rowLength = editor->lineLength(at.lineStart);
+    return true;
+}
+
+bool LinkFinder::WordAtPoint(int x, int y, int &start, int &length) const
+{
+    RowPoint at;
+    if (!rowPointAt(x, y, at))
+        return false;
+    const auto &[line, lineStart, boundary, rowLength] = at;
     if (boundary < 1 || boundary > rowLength)
         return false;
     // Read a stretch around the point and widen it only while the word runs
@@ -380,16 +387,10 @@ bool LinkFinder::WordAtPoint(int x, int y, int &start, int &length) const
 bool LinkFinder::TextOccurrenceAtPoint(int x, int y, const QString &text, int &start,
                                        int &length) const
 {
-    if (!editor || !editor->viewport()->rect().contains(x, y))
+    RowPoint at;
+    if (!rowPointAt(x, y, at))
         return false;
-    int line = 0;
-    int index = 0;
-    int lineStart = 0;
-    if (!hitChar(x + 5, y, line, index, lineStart))
-        return false;
-    line = LineOfChar(*editor, index, lineStart);
-    const int boundary = index - lineStart;
-    const int rowLength = editor->lineLength(lineStart);
+    const auto &[line, lineStart, boundary, rowLength] = at;
     const int n = int(text.size());
     // An occurrence that covers the boundary starts at most n characters
     // before it, so a long line is read only around the point.

@@ -90,6 +90,15 @@ public:
 
 private:
     bool hitChar(int x, int y, int &line, int &index, int &lineStart) const;
+    // The display row under a point for the selection questions: its line,
+    // first index and length, and the offset of the point in it.
+    struct RowPoint {
+        int line = 0;
+        int lineStart = 0;
+        int boundary = 0;
+        int rowLength = 0;
+    };
+    bool rowPointAt(int x, int y, RowPoint &at) const;
 
     const TMemoPad *editor = nullptr;
     QString found;
