@@ -173,17 +173,6 @@ DocumentBytes ReadDocumentBytes(const QString &path, qint64 maxBytes)
     return result;
 }
 
-DocumentText ReadDocumentText(const QString &path, TextEncoding encoding)
-{
-    DocumentBytes read = ReadDocumentBytes(path);
-    if (!read.ok) {
-        DocumentText result;
-        result.reason = read.reason;
-        return result;
-    }
-    return DecodeDocumentBytes(read.bytes, encoding);
-}
-
 QString OpenErrorText(const QString &path, const QString &reason)
 {
     return MessageText(Msg::string_openFileFailed) + path + QLatin1Char('\n') + reason;

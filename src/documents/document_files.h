@@ -54,9 +54,6 @@ struct DocumentBytes {
 // (every LF becomes CR LF) and is read with a limit of its own.
 DocumentBytes ReadDocumentBytes(const QString &path, qint64 maxBytes = MaxDocumentBytes());
 
-// Reads the whole file and decodes it; see decodeBytes for the encodings.
-DocumentText ReadDocumentText(const QString &path, TextEncoding encoding);
-
 // Decodes bytes that were read from a file, with the checks described above.
 DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding);
 

@@ -101,7 +101,12 @@ QString LowerCaseText(const QString &text)
     return mapEach(text, lower);
 }
 
-QString SentenceCaseText(const QString &text)
+namespace {
+
+// Lower-cases the text, then gives a capital to its first character and to
+// every character after which `next` says the next one starts anew.
+template <typename Next>
+QString capitalising(const QString &text, Next next)
 {
     QString result = LowerCaseText(text);
     bool capitalise = true;
@@ -109,25 +114,25 @@ QString SentenceCaseText(const QString &text)
         const CodePoint cp = codePointAt(result, i);
         if (capitalise)
             putCodePoint(result, i, cp, capital(cp.value));
-        if (!isSentenceBlank(cp.value))
-            capitalise = isSentenceEnd(cp.value);
+        capitalise = next(cp.value, capitalise);
         i += cp.width;
     }
     return result;
 }
 
+} // namespace
+
+QString SentenceCaseText(const QString &text)
+{
+    // Blanks between a sentence's end and the next letter keep the capital.
+    return capitalising(text, [](char32_t c, bool capitalise) {
+        return isSentenceBlank(c) ? capitalise : isSentenceEnd(c);
+    });
+}
+
 QString TitleCaseText(const QString &text)
 {
-    QString result = LowerCaseText(text);
-    bool capitalise = true;
-    for (qsizetype i = 0; i < result.size();) {
-        const CodePoint cp = codePointAt(result, i);
-        if (capitalise)
-            putCodePoint(result, i, cp, capital(cp.value));
-        capitalise = isWordDelimiter(cp.value);
-        i += cp.width;
-    }
-    return result;
+    return capitalising(text, [](char32_t c, bool) { return isWordDelimiter(c); });
 }
 
 QString InvertCaseText(const QString &text)

@@ -268,7 +268,7 @@ void TestDocumentRules::fileProblems()
     QVERIFY(QFile(big).open(QIODevice::WriteOnly));
     QVERIFY(QFile(big).resize(kMaxDocumentBytes + 1));
     QVERIFY(DocumentFileProblem(big).contains(QString::number(kMaxDocumentBytes / (1024 * 1024))));
-    const DocumentText read = ReadDocumentText(big, TextEncoding::Ansi);
+    const DocumentBytes read = ReadDocumentBytes(big);
     QVERIFY(!read.ok);
     QCOMPARE(read.reason, DocumentFileProblem(big));
 
@@ -282,9 +282,9 @@ void TestDocumentRules::fileProblems()
 void TestDocumentRules::readsFilesWithoutASize()
 {
     // /proc files report size 0 yet have content.
-    const DocumentText read = ReadDocumentText(QStringLiteral("/proc/self/status"), TextEncoding::Ansi);
+    const DocumentBytes read = ReadDocumentBytes(QStringLiteral("/proc/self/status"));
     QVERIFY(read.ok);
-    QVERIFY(read.text.startsWith(QLatin1String("Name:")));
+    QVERIFY(read.bytes.startsWith("Name:"));
 }
 
 void TestDocumentRules::safeWriteKeepsPermissionsAndLinks()
