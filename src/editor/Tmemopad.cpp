@@ -520,6 +520,22 @@ void TMemoPad::replaceWithoutUndo(int startUnit, int endUnit, const QString &tex
     setTextCursor(cursor);
 }
 
+void TMemoPad::replaceRange(int startUnit, int endUnit, const QString &text)
+{
+    const int top = firstVisibleLine();
+    QTextCursor cursor(document());
+    cursor.setPosition(positionFromUnit(startUnit));
+    cursor.setPosition(positionFromUnit(endUnit), QTextCursor::KeepAnchor);
+    // One edit block: one Undo brings the old text back, and the document
+    // changes only in this range instead of being set anew.
+    cursor.beginEditBlock();
+    cursor.insertText(hideSeparators(convertBreaks(text, QLatin1String("\n"), false), true));
+    cursor.endEditBlock();
+    setCursorWithoutScrolling(cursor);
+    if (firstVisibleLine() != top)
+        lineScroll(top - firstVisibleLine());
+}
+
 // ----------------------------------------------------------------- selection
 
 int TMemoPad::selStart() const

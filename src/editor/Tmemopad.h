@@ -105,6 +105,18 @@ public:
     void lineScroll(int lines);
     void scrollCaret();
 
+    // The program's own edits (case commands, Delete Line, Replace, time
+    // stamps): units [startUnit, endUnit) become `text` as one undo step,
+    // with the first visible line kept. The caret ends after the new text.
+    void replaceRange(int startUnit, int endUnit, const QString &text);
+
+    // In the NFO profile the clipboard carries the text as the code page 437
+    // glyphs it is drawn with (see nfo_clipboard.h).
+    void setNfoClipboard(bool on) { nfoClipboardOn = on; }
+    bool nfoClipboard() const { return nfoClipboardOn; }
+    // The selection as copy, cut, drag and copy-on-select hand it out.
+    QMimeData *selectionMimeData() const { return createMimeDataFromSelection(); }
+
     // Shadows the non-virtual base function so that a read-only editor keeps a
     // caret and keyboard selection, as the old control did.
     void setReadOnly(bool readOnly);
@@ -179,6 +191,7 @@ private:
     qreal blockTop(const QTextBlock &block) const;
 
     int tabChars = 8;
+    bool nfoClipboardOn = false;
     char16_t standIns[SeparatorCount] = {}; // 0: none chosen
 
     // Lazy wrap index: blocks [0, laidOutBlocks) carry their wrapped layout;

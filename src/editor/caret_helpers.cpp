@@ -1,5 +1,7 @@
 #include "editor/caret_helpers.h"
 
+#include <algorithm>
+
 #include "editor/Tmemopad.h"
 
 #include <QWidget>
@@ -50,23 +52,14 @@ void ReplaceTextRange(TMemoPad &memo, const QString &text, int position, int cou
 {
     if (position <= 0)
         return;
-    const int top = memo.firstVisibleLine();
-    // Deleting and inserting are two whole-text sets in the old design; one
-    // set of the final text has the same outcome at half the cost.
-    QString whole = memo.text();
-    bool changed = false;
-    if (count > 0 && whole.size() >= position) {
-        whole.remove(position - 1, count);
-        changed = true;
-    }
-    const QString inserted = TMemoPad::withCrLf(text);
-    if (!inserted.isEmpty() && whole.size() >= position - 1) {
-        whole.insert(position - 1, inserted);
-        changed = true;
-    }
-    if (changed)
-        memo.setText(whole);
-    memo.lineScroll(top);
+    const int length = memo.textLength();
+    if (position - 1 > length)
+        return;
+    const int start = position - 1;
+    const int end = count > 0 ? std::min(start + count, length) : start;
+    if (end == start && text.isEmpty())
+        return;
+    memo.replaceRange(start, end, text);
 }
 
 void ReplaceSelection(TMemoPad &memo, const QString &text, bool selectInserted)

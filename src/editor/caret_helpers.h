@@ -32,10 +32,10 @@ struct ViewState {
 ViewState CaptureViewState(const TMemoPad &memo);
 void RestoreViewState(TMemoPad &memo, const ViewState &state);
 
-// Deletes `count` characters at the 1-based position, then inserts `text`
-// there, by setting the whole text anew: the change signal is raised, undo is
-// cleared and the first visible line is brought back. Positions beyond the
-// text are skipped silently; a position below 1 does nothing.
+// Replaces `count` characters at the 1-based position with `text` as one
+// undo step: the change signal is raised and the first visible line stays.
+// A position beyond the text or below 1 does nothing; a count reaching past
+// the end stops there.
 void ReplaceTextRange(TMemoPad &memo, const QString &text, int position, int count);
 
 // Replaces the selection with `text`; afterwards either the new text is

@@ -7,3 +7,9 @@ TformGoto::TformGoto(QWidget *parent)
     setWindowTitle(tr("Go to line"));
     setFixedSize(170, 79);
 }
+
+#include "main/form01_main.h"
+
+void TformMain::connectGotoCommand()
+{
+}

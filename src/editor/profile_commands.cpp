@@ -45,6 +45,7 @@ void TformMain::ApplyDisplayProfile()
     SettingsCatalogue &s = settings();
     const bool nfo = UsesNfoProfile(currentFile, s.fontSelection.value);
     isNfoProfile = nfo;
+    Memo1->setNfoClipboard(nfo);
 
     const SettingsValue &face = nfo ? s.asciiFontName : s.ansiFontName;
     const SettingsValue &size = nfo ? s.asciiFontSize : s.ansiFontSize;

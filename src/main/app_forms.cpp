@@ -31,6 +31,8 @@ AppForms CreateForms(const QStringList &arguments)
     forms.gotoLine = create(new TformGoto(owner));
     forms.myFind = create(new TformMyFind(owner));
     SetFindWindow(forms.myFind);
+    forms.main->formGoto = forms.gotoLine;
+    forms.main->formMyFind = forms.myFind;
     forms.readMe = create(new TformReadMe(owner));
     forms.fileInfo = create(new TformFileInfo(owner));
     forms.addExtension = create(new TformAddExtension(owner));

@@ -243,6 +243,9 @@ void TformMain::buildMenus()
     connectStatusBarCommands();
     connectRecentCommands();
     connectEditorInput();
+    connectEditCommands();
+    connectSearchCommands();
+    connectGotoCommand();
 }
 
 void TformMain::buildStatusBar()

@@ -22,6 +22,8 @@ class QMenu;
 class QMenuBar;
 class QStatusBar;
 class TMemoPad;
+class TformGoto;
+class TformMyFind;
 class SettingsStore;
 class SettingsCatalogue;
 struct SettingsValue;
@@ -209,6 +211,39 @@ public:
     void OpenWithShell(const QString &text);
     void connectEditorInput();
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // ---- find and replace (search/find_commands.cpp) ----
+    TformMyFind *formMyFind = nullptr; // the Find window, set when the forms are created
+    void Findtext1Click();
+    void Findnext1Click();
+    void Findprevious1Click();
+    void Replace1Click();
+    // The selected text up to its first line break: what Ctrl+F and Ctrl+R
+    // put into the search field.
+    QString SearchSelection() const;
+    void connectSearchCommands();
+
+    // ---- go to line (editor/form04_goto.cpp) ----
+    TformGoto *formGoto = nullptr; // set when the forms are created
+    void Goto1Click();
+    void connectGotoCommand();
+
+    // ---- editing commands (editor/edit_commands.cpp) ----
+    // True, after telling the user, when the text may not be changed.
+    bool RefuseWhileReadOnly();
+    void Deleteline1Click();
+    void Makeuppercase1Click();
+    void Makelowercase1Click();
+    void SentenceCase1Click();
+    void MakeWordCase1Click();
+    void InvertCase1Click();
+    void insertDate1Click();
+    void Backspace1Click();
+    void NewLine1Click();
+    void ab1Click();
+    void newline21Click();
+    void SyncEditActions();
+    void connectEditCommands();
 
     // ---- auto width (main/auto_width.cpp) ----
     void ApplyAutoWidth();

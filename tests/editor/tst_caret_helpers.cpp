@@ -27,7 +27,7 @@ private slots:
     void charFromPointOutsideFails();
     void replaceSelection_data();
     void replaceSelection();
-    void replaceSelectionClearsUndoAndKeepsView();
+    void replaceSelectionIsOneUndoStepAndKeepsView();
     void replaceTextRangeSkipsPositionsBeyondText_data();
     void replaceTextRangeSkipsPositionsBeyondText();
     void restoreViewStateAfterWrapSwitch();
@@ -135,7 +135,7 @@ void TestCaretHelpers::replaceSelection()
     QCOMPARE(memo->selLength(), expectedLength);
 }
 
-void TestCaretHelpers::replaceSelectionClearsUndoAndKeepsView()
+void TestCaretHelpers::replaceSelectionIsOneUndoStepAndKeepsView()
 {
     auto memo = makeMemo();
     memo->setText(numberedLines(400));
@@ -145,13 +145,17 @@ void TestCaretHelpers::replaceSelectionClearsUndoAndKeepsView()
     memo->lineScroll(120);
     memo->setSelStart(memo->lineIndex(125));
     memo->setSelLength(4);
+    const QString before = memo->text();
     QSignalSpy changed(memo.get(), &QPlainTextEdit::textChanged);
     ReplaceSelection(*memo, QStringLiteral("LINE"), true);
     QVERIFY(changed.count() >= 1);
-    QVERIFY(!memo->document()->isUndoAvailable());
     QCOMPARE(memo->firstVisibleLine(), 120);
     QCOMPARE(memo->lineText(125), QStringLiteral("LINE125"));
     QCOMPARE(memo->selText(), QStringLiteral("LINE"));
+    // One undo step takes back exactly the replacement, not the typing before it.
+    memo->undo();
+    QCOMPARE(memo->text(), before);
+    QVERIFY(before.startsWith(QLatin1String("typed")));
 }
 
 void TestCaretHelpers::replaceTextRangeSkipsPositionsBeyondText_data()

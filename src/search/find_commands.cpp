@@ -1,0 +1,5 @@
+#include "main/form01_main.h"
+
+void TformMain::connectSearchCommands()
+{
+}
