@@ -8,6 +8,12 @@
 
 namespace {
 
+int &hintPause()
+{
+    static int pause = kHintPause;
+    return pause;
+}
+
 // Qt has no application-wide hint pauses; its wake-up style hint is the
 // closest thing to the hint pause. The hide pause is how long a hint stays
 // up, which each hint is given where it is shown.
@@ -18,7 +24,7 @@ public:
                   QStyleHintReturn *returnData) const override
     {
         if (hint == SH_ToolTip_WakeUpDelay)
-            return kHintPause;
+            return hintPause();
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
@@ -51,3 +57,6 @@ void ConfigureApplication(QApplication &app)
     app.setApplicationVersion(QStringLiteral("1.63"));
     app.setStyle(new HintTimingStyle);
 }
+
+void SetHintPause(int milliseconds) { hintPause() = milliseconds; }
+int HintPause() { return hintPause(); }

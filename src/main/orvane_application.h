@@ -15,6 +15,12 @@ public:
 inline constexpr int kHintPause = 100;
 inline constexpr int kHintShortPause = 20;
 inline constexpr int kHintHidePause = 9000;
+// While a dialog is open its hints wait longer.
+inline constexpr int kDialogHintPause = 600;
+
+// The wait before a hint shows, for the whole program (kHintPause at start).
+void SetHintPause(int milliseconds);
+int HintPause();
 
 // Sets the application title and the tooltip timings.
 void ConfigureApplication(QApplication &app);
