@@ -506,18 +506,7 @@ void TMemoPad::deleteLine(int line)
     int end = lineIndex(line + 1);
     if (end < 0)
         end = start + lineLength(start);
-    replaceWithoutUndo(start, end, QString());
-}
-
-void TMemoPad::replaceWithoutUndo(int startUnit, int endUnit, const QString &text)
-{
-    QTextCursor cursor(document());
-    cursor.setPosition(positionFromUnit(startUnit));
-    cursor.setPosition(positionFromUnit(endUnit), QTextCursor::KeepAnchor);
-    document()->setUndoRedoEnabled(false);
-    cursor.insertText(hideSeparators(convertBreaks(text, QLatin1String("\n"), false), true));
-    document()->setUndoRedoEnabled(true);
-    setTextCursor(cursor);
+    replaceRange(start, end, QString());
 }
 
 void TMemoPad::replaceRange(int startUnit, int endUnit, const QString &text)

@@ -81,7 +81,7 @@ public:
     int lineCount() const;
     bool isListLine(int line) const;
     QString lineText(int line) const;
-    void deleteLine(int line); // no undo, caret at the line's start
+    void deleteLine(int line); // one undo step, caret at the line's start
 
     // Selection in units. setSelStart: caret there, nothing selected, no
     // scrolling. setSelLength: select from the start, then scroll the caret
@@ -187,7 +187,6 @@ private:
     // choice (for an insertion).
     QString hideSeparators(QString text, bool avoidDocument);
     QString showSeparators(QString text) const;
-    void replaceWithoutUndo(int startUnit, int endUnit, const QString &text);
     qreal blockTop(const QTextBlock &block) const;
 
     int tabChars = 8;

@@ -29,7 +29,7 @@ AppForms CreateForms(const QStringList &arguments)
     forms.about = create(new TformAbout(owner));
     forms.options = create(new TformOptions(owner));
     forms.gotoLine = create(new TformGoto(owner));
-    forms.myFind = create(new TformMyFind(owner));
+    forms.myFind = create(new TformMyFind(forms.main.get()));
     SetFindWindow(forms.myFind);
     forms.main->formGoto = forms.gotoLine;
     forms.main->formMyFind = forms.myFind;

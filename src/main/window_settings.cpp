@@ -36,6 +36,7 @@ void TformMain::ApplyReadOnly(bool allowChanges)
 {
     Memo1->setReadOnly(!allowChanges);
     readonly1->setChecked(allowChanges);
+    SyncEditActions();
 }
 
 void TformMain::ApplyAlphaBlend()

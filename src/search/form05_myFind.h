@@ -1,9 +1,76 @@
 #pragma once
+// The Find/Replace window: a floating tool window over the main window that
+// lives for the whole run; closing it only hides it, so its options and its
+// search text survive. The search itself is search_engine's.
+
+#include "search/search_engine.h"
 
 #include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+class TformMain;
 
 class TformMyFind : public QDialog {
     Q_OBJECT
 public:
-    explicit TformMyFind(QWidget *parent = nullptr);
+    explicit TformMyFind(TformMain *mainWindow);
+
+    QTabBar *TabControl = nullptr;
+    QCheckBox *closeOnSearch = nullptr;
+    QCheckBox *startFromTop = nullptr;
+    QCheckBox *loopSearch = nullptr;
+    QCheckBox *matchCase = nullptr;
+    QLineEdit *findTextField = nullptr;
+    QPushButton *findButton = nullptr;
+    QLineEdit *replaceField = nullptr;
+    QPushButton *replaceButton = nullptr;
+    QPushButton *replaceAllButton = nullptr;
+    QCheckBox *searchUp = nullptr;
+    QPushButton *hitCountButton = nullptr;
+    QLabel *textNotFound = nullptr;
+    QLabel *replaceLabel = nullptr;
+
+    // Offered to the main window.
+    void ShowFindDialog(const QString &initialText, bool replaceMode);
+    void FindNext();
+    void FindPrevious();
+    bool SearchUsingDialogOptions(bool reportByMessage);
+    bool RunSearch(bool reportByMessage, bool caseMatters, bool loop, bool fromTop, bool backward);
+    void SetDialogMode(bool replaceMode);
+
+    // Handlers.
+    void TabControlChange(int index);
+    void findTextFieldChange();
+    void findButtonClick();
+    void hitCountButtonClick();
+    void replaceButtonClick();
+    void replaceAllButtonClick();
+    void loopSearchClick();
+    void startFromTopClick();
+    void closeOnSearchClick();
+
+    const QString &lastSearchText() const { return session.lastSearchText(); }
+    int fullHeight = 0;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void FormShow();
+    void FormClose();
+    void focusSearchField();
+    // The editor's whole text, kept until the editor changes, so that F3
+    // does not copy a large document on every press.
+    QStringView editorText();
+
+    TformMain *main;
+    SearchSession session;
+    QString textCache;
+    bool textCacheValid = false;
 };
