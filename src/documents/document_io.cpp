@@ -194,6 +194,8 @@ bool TformMain::SaveDocumentAs()
 void TformMain::SetCurrentDocument(const QString &path, TextEncoding encoding)
 {
     currentFile = path;
+    // The profile maps the clipboard by the encoding the text was read in.
+    documentEncoding = encoding;
     ApplyDisplayProfile();
     UpdateTitle();
     PrepareSaveDialog();
@@ -203,7 +205,6 @@ void TformMain::SetCurrentDocument(const QString &path, TextEncoding encoding)
     } else {
         Reopen1->setEnabled(false);
     }
-    documentEncoding = encoding;
     SyncSaveEncoding();
     RefreshStatusBar(false);
 }

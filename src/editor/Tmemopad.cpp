@@ -1,5 +1,7 @@
 #include "editor/Tmemopad.h"
 
+#include "editor/nfo_clipboard.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -870,7 +872,11 @@ void TMemoPad::changeEvent(QEvent *event)
 QMimeData *TMemoPad::createMimeDataFromSelection() const
 {
     auto *data = new QMimeData;
-    data->setText(showSeparators(clipboardText(textCursor().selectedText())));
+    const QString text = showSeparators(clipboardText(textCursor().selectedText()));
+    if (nfoClipboardOn)
+        SetNfoMimeData(*data, text);
+    else
+        data->setText(text);
     return data;
 }
 
@@ -881,15 +887,19 @@ bool TMemoPad::canInsertFromMimeData(const QMimeData *source) const
         if (std::any_of(urls.cbegin(), urls.cend(), [](const QUrl &url) { return url.isLocalFile(); }))
             return false;
     }
-    return source->hasText();
+    return nfoClipboardOn ? HasNfoPasteText(*source) : source->hasText();
 }
 
 void TMemoPad::insertFromMimeData(const QMimeData *source)
 {
-    if (!source->hasText())
+    if (!(nfoClipboardOn ? HasNfoPasteText(*source) : source->hasText()))
         return;
+    // In the NFO profile our own copies come back as they were, and block
+    // art from elsewhere as the characters that show it.
+    const QString text = nfoClipboardOn ? NfoPasteText(*source) : source->text();
     QTextCursor cursor = textCursor();
-    cursor.insertText(normalizeLineBreaks(source->text()));
+    // U+FDD0 and U+FDD1 would break the line like a separator: stand-ins.
+    cursor.insertText(hideSeparators(normalizeLineBreaks(text), true));
     setTextCursor(cursor);
     ensureCursorVisible();
 }

@@ -41,7 +41,7 @@ void offerAsPrimarySelection(const TMemoPad &memo)
 {
     QClipboard *clipboard = QApplication::clipboard();
     if (clipboard->supportsSelection() && memo.selLength() > 0)
-        clipboard->setText(TMemoPad::clipboardText(memo.selText()), QClipboard::Selection);
+        clipboard->setMimeData(memo.selectionMimeData(), QClipboard::Selection);
 }
 
 QPoint clampedInto(const QRect &rect, QPoint point)
@@ -171,10 +171,11 @@ void TformMain::Memo1MouseUp(QMouseEvent *event)
         const QString text = TMemoPad::clipboardText(Memo1->selText());
         if (!text.isEmpty()) {
             QClipboard *clipboard = QApplication::clipboard();
-            clipboard->setText(text);
+            // One data object per call: the clipboard takes it over.
+            clipboard->setMimeData(Memo1->selectionMimeData());
             // X11 users also paste a mouse selection with the middle button.
             if (clipboard->supportsSelection())
-                clipboard->setText(text, QClipboard::Selection);
+                clipboard->setMimeData(Memo1->selectionMimeData(), QClipboard::Selection);
             Memo1->setSelStart(start + length);
         }
     }

@@ -3,6 +3,7 @@
 #include "editor/Tmemopad.h"
 #include "editor/caret_helpers.h"
 #include "editor/display_profiles.h"
+#include "editor/nfo_clipboard.h"
 #include "settings/settings_store.h"
 
 #include <QAction>
@@ -45,7 +46,7 @@ void TformMain::ApplyDisplayProfile()
     SettingsCatalogue &s = settings();
     const bool nfo = UsesNfoProfile(currentFile, s.fontSelection.value);
     isNfoProfile = nfo;
-    Memo1->setNfoClipboard(nfo);
+    Memo1->setNfoClipboard(nfo && NfoClipboardMaps(documentEncoding));
 
     const SettingsValue &face = nfo ? s.asciiFontName : s.ansiFontName;
     const SettingsValue &size = nfo ? s.asciiFontSize : s.ansiFontSize;

@@ -2,6 +2,7 @@
 
 #include "editor/Tmemopad.h"
 #include "editor/caret_helpers.h"
+#include "editor/nfo_clipboard.h"
 #include "main/form01_main.h"
 #include "main/orvane_application.h"
 #include "messages/message_boxes.h"
@@ -47,9 +48,9 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, c
     return b;
 }
 
-QLineEdit *edit(QWidget *parent, const char *name, const QString &hint)
+NfoLineEdit *edit(QWidget *parent, const char *name, const QString &hint)
 {
-    auto *field = new QLineEdit(parent);
+    auto *field = new NfoLineEdit(parent);
     field->setObjectName(QString::fromLatin1(name));
     field->setToolTip(hint);
     field->setMinimumHeight(23);
@@ -398,6 +399,10 @@ void TformMyFind::FormShow()
     }
     findTextField->setFont(font);
     replaceField->setFont(font);
+    // Pasted box and block characters become the document's characters
+    // that show them, as a paste into the text does.
+    findTextField->setNfoMapping(main->Memo1->nfoClipboard());
+    replaceField->setNfoMapping(main->Memo1->nfoClipboard());
     const SettingsCatalogue &s = main->settings();
     loopSearch->setChecked(SettingIsOn(s.searchLooped));
     startFromTop->setChecked(SettingIsOn(s.searchFromTop));

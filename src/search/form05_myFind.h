@@ -9,7 +9,7 @@
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
+class NfoLineEdit;
 class QPushButton;
 class QTabBar;
 class TformMain;
@@ -24,9 +24,9 @@ public:
     QCheckBox *startFromTop = nullptr;
     QCheckBox *loopSearch = nullptr;
     QCheckBox *matchCase = nullptr;
-    QLineEdit *findTextField = nullptr;
+    NfoLineEdit *findTextField = nullptr;
     QPushButton *findButton = nullptr;
-    QLineEdit *replaceField = nullptr;
+    NfoLineEdit *replaceField = nullptr;
     QPushButton *replaceButton = nullptr;
     QPushButton *replaceAllButton = nullptr;
     QCheckBox *searchUp = nullptr;

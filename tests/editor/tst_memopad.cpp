@@ -544,7 +544,10 @@ void TestMemoPad::deleteLine()
     }
     memo->deleteLine(line);
     QCOMPARE(memo->text(), want);
-    QVERIFY(!memo->document()->isUndoAvailable());
+    // One undo step brings the line back.
+    QCOMPARE(memo->document()->isUndoAvailable(), want != text);
+    memo->undo();
+    QCOMPARE(memo->text(), text);
 }
 
 void TestMemoPad::tabStopsFollowFont()

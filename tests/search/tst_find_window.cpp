@@ -3,6 +3,8 @@
 // what it does to the main window's text.
 
 #include "editor/Tmemopad.h"
+#include "editor/nfo_clipboard.h"
+#include "platform/codecs.h"
 #include "main/app_forms.h"
 #include "main/form01_main.h"
 #include "messages/message_table.h"
@@ -13,6 +15,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,6 +54,7 @@ private slots:
     void countHits_data();
     void countHits();
     void optionsAreStored();
+    void pastedBoxCharactersFindTheArt();
 
 private:
     std::unique_ptr<AppForms> forms;
@@ -411,6 +416,31 @@ void TestFindWindow::optionsAreStored()
     QVERIFY(!find->loopSearch->isChecked());
     QVERIFY(!find->startFromTop->isChecked());
     QVERIFY(find->closeOnSearch->isChecked());
+}
+
+// In the NFO profile the fields take pasted box drawing as the characters
+// that draw it, so "═══" copied from a web page finds the art it looks like.
+void TestFindWindow::pastedBoxCharactersFindTheArt()
+{
+    SetSystemAnsiCodePageOverride(1252);
+    start(QString());
+    const QString path = dir->filePath(QStringLiteral("art.nfo"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("ab \xCD\xCD\xCD cd\r\n");
+    file.close();
+    QVERIFY(form->LoadDocument(path, QString()));
+    form->Findtext1Click();
+    QCOMPARE(find->findTextField->font().family(), QStringLiteral("VIDUD OVU"));
+    QApplication::clipboard()->setText(QStringLiteral("\u2550\u2550\u2550"));
+    find->findTextField->clear();
+    QVERIFY(QTest::qWaitForWindowActive(find));
+    key(find->findTextField, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(find->findTextField->text(), QStringLiteral("\u00cd\u00cd\u00cd"));
+    find->findButtonClick();
+    QCOMPARE(form->Memo1->selStart(), 3);
+    QCOMPARE(form->Memo1->selLength(), 3);
+    SetSystemAnsiCodePageOverride(0);
 }
 
 QTEST_MAIN(TestFindWindow)
