@@ -246,6 +246,7 @@ void TformMain::buildMenus()
     connectEditCommands();
     connectSearchCommands();
     connectGotoCommand();
+    connectPrintCommands();
 }
 
 void TformMain::buildStatusBar()

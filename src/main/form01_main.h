@@ -228,6 +228,10 @@ public:
     void Goto1Click();
     void connectGotoCommand();
 
+    // ---- printing (printing/print_command.cpp) ----
+    void Print1Click();
+    void connectPrintCommands();
+
     // ---- editing commands (editor/edit_commands.cpp) ----
     // True, after telling the user, when the text may not be changed.
     bool RefuseWhileReadOnly();

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 
@@ -241,11 +242,39 @@ public:
         color = chosen;
         return true;
     }
-    bool choosePrinter(QWidget *parent, QPrinter &printer) override
+    bool choosePrinter(QWidget *parent, QPrinter &printer, const QString &pdfFileName) override
     {
+        // Without printers the printer writes PDF already, so naming the file
+        // does not change the choice the dialog opens with.
+        if (printer.outputFormat() == QPrinter::PdfFormat && !pdfFileName.isEmpty())
+            printer.setOutputFileName(pdfFileName);
         QPrintDialog dialog(&printer, parent);
+        // The whole text is printed; the file entry is the only target on a
+        // desktop without printers.
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+        dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+        // With a real printer chosen, Qt would propose a name in the working
+        // folder for the file entry and offers no call to change it; its
+        // field is found by name, and missing it only loses the proposal.
+        if (printer.outputFormat() == QPrinter::NativeFormat && !pdfFileName.isEmpty()) {
+            if (auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("filename")))
+                name->setText(pdfFileName);
+        }
         return dialog.exec() == QDialog::Accepted;
     }
+};
+
+class QtPrinters final : public Printers {
+public:
+    bool canPrint() override
+    {
+        const QPrinter probe;
+        return probe.isValid();
+    }
+    QStringList installedPrinters() override { return QPrinterInfo::availablePrinterNames(); }
 };
 
 class QtDesktop final : public Desktop {
@@ -272,6 +301,7 @@ struct Slot {
 Slot<MessageBoxes, QtMessageBoxes> &boxesSlot() { static Slot<MessageBoxes, QtMessageBoxes> s; return s; }
 Slot<FileDialogs, QtFileDialogs> &filesSlot() { static Slot<FileDialogs, QtFileDialogs> s; return s; }
 Slot<FontColorPrintDialogs, QtPickerDialogs> &pickersSlot() { static Slot<FontColorPrintDialogs, QtPickerDialogs> s; return s; }
+Slot<Printers, QtPrinters> &printersSlot() { static Slot<Printers, QtPrinters> s; return s; }
 Slot<Desktop, QtDesktop> &desktopSlot() { static Slot<Desktop, QtDesktop> s; return s; }
 Slot<Clock, SystemClock> &clockSlot() { static Slot<Clock, SystemClock> s; return s; }
 
@@ -297,12 +327,14 @@ QString NameFilterSuffix(const QString &filter)
 MessageBoxes &messageBoxes() { return boxesSlot().get(); }
 FileDialogs &fileDialogs() { return filesSlot().get(); }
 FontColorPrintDialogs &pickerDialogs() { return pickersSlot().get(); }
+Printers &printers() { return printersSlot().get(); }
 Desktop &desktop() { return desktopSlot().get(); }
 Clock &clock() { return clockSlot().get(); }
 
 void setMessageBoxes(MessageBoxes *impl) { boxesSlot().current = impl; }
 void setFileDialogs(FileDialogs *impl) { filesSlot().current = impl; }
 void setPickerDialogs(FontColorPrintDialogs *impl) { pickersSlot().current = impl; }
+void setPrinters(Printers *impl) { printersSlot().current = impl; }
 void setDesktop(Desktop *impl) { desktopSlot().current = impl; }
 void setClock(Clock *impl) { clockSlot().current = impl; }
 

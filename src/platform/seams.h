@@ -69,7 +69,18 @@ public:
     // false when cancelled
     virtual bool chooseFont(QWidget *parent, QFont &font) = 0;
     virtual bool chooseColor(QWidget *parent, QColor &color) = 0;
-    virtual bool choosePrinter(QWidget *parent, QPrinter &printer) = 0;
+    // The printer, copies and collation; "Print to File (PDF)" stays offered
+    // and proposes pdfFileName.
+    virtual bool choosePrinter(QWidget *parent, QPrinter &printer, const QString &pdfFileName) = 0;
+};
+
+class Printers {
+public:
+    virtual ~Printers() = default;
+    // False when nothing can be printed at all, not even to a PDF file.
+    virtual bool canPrint() = 0;
+    // The installed printers; none is the normal case on a desktop without any.
+    virtual QStringList installedPrinters() = 0;
 };
 
 class Desktop {
@@ -89,6 +100,7 @@ public:
 MessageBoxes &messageBoxes();
 FileDialogs &fileDialogs();
 FontColorPrintDialogs &pickerDialogs();
+Printers &printers();
 Desktop &desktop();
 Clock &clock();
 
@@ -96,6 +108,7 @@ Clock &clock();
 void setMessageBoxes(MessageBoxes *impl);
 void setFileDialogs(FileDialogs *impl);
 void setPickerDialogs(FontColorPrintDialogs *impl);
+void setPrinters(Printers *impl);
 void setDesktop(Desktop *impl);
 void setClock(Clock *impl);
 

@@ -1,0 +1,469 @@
+// File > Print on the real main window: the printer checks and the question
+// without printers, the dialog's PDF proposal, and real PDF files printed
+// through QPrinter and read back with poppler's tools: page count, text,
+// title, copies, the NFO font with its rows of blocks joined, the tab size in
+// force, and the errors for a font too tall for a page and an unwritable file.
+
+#include "editor/Tmemopad.h"
+#include "main/app_forms.h"
+#include "main/form01_main.h"
+#include "printing/PrnTheTxtBucket.h"
+#include "settings/settings_catalogue.h"
+#include "support/main_window_test.h"
+#include "support/modal_driver.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+class ScriptedPrinters : public platform::Printers {
+public:
+    bool available = true;
+    QStringList names;
+    bool canPrint() override { return available; }
+    QStringList installedPrinters() override { return names; }
+};
+
+// Answers the print dialog: a PDF file on Letter paper, the proposed file
+// unless another is set, with the copies and collation of the script.
+class ScriptedPrintDialog : public platform::FontColorPrintDialogs {
+public:
+    QStringList proposals;
+    bool accept = true;
+    QString outputFile;
+    int copies = 1;
+    bool collate = false;
+
+    bool chooseFont(QWidget *, QFont &) override { return false; }
+    bool chooseColor(QWidget *, QColor &) override { return false; }
+    bool choosePrinter(QWidget *, QPrinter &printer, const QString &pdfFileName) override
+    {
+        proposals << pdfFileName;
+        if (!accept)
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(outputFile.isEmpty() ? pdfFileName : outputFile);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setCopyCount(copies);
+        printer.setCollateCopies(collate);
+        return true;
+    }
+};
+
+using PrintersSeam = platform::ScopedSeam<platform::Printers, platform::setPrinters>;
+using PickerSeam = platform::ScopedSeam<platform::FontColorPrintDialogs, platform::setPickerDialogs>;
+
+// Output of one of poppler's tools; fails the test when it cannot run.
+QByteArray runTool(const QString &tool, const QStringList &arguments)
+{
+    const QString path = QStandardPaths::findExecutable(tool);
+    if (path.isEmpty()) {
+        qWarning("%s not found: scripts/setup installs poppler-utils", qPrintable(tool));
+        return QByteArray();
+    }
+    QProcess process;
+    process.start(path, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        qWarning("%s failed: %s", qPrintable(tool), process.readAllStandardError().constData());
+        return QByteArray();
+    }
+    return process.readAllStandardOutput();
+}
+
+// The text of each page, as pdftotext reads it (pages end with a form feed).
+QStringList pdfPages(const QString &pdf)
+{
+    const QString text = QString::fromUtf8(runTool(QStringLiteral("pdftotext"),
+                                                   {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+    QStringList pages = text.split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+QString pdfInfo(const QString &pdf, const QString &field)
+{
+    const QStringList lines = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {pdf}))
+                                  .split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.startsWith(field + QLatin1Char(':')))
+            return line.mid(field.size() + 1).trimmed();
+    }
+    return QString();
+}
+
+QStringList nonEmptyLines(const QString &page)
+{
+    QStringList lines;
+    for (const QString &line : page.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
+    return lines;
+}
+
+QString numberedLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+class TestPrintCommand : public MainWindowTest {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void ctrlPPrints();
+    void withoutPrintersAskFirst_data();
+    void withoutPrintersAskFirst();
+    void noPrintingAtAll();
+    void cancelledDialogPrintsNothing();
+    void pdfHoldsTheWholeText();
+    void copiesInThePdf_data();
+    void copiesInThePdf();
+    void nfoPrintsInTheAsciiFontWithRowsJoined();
+    void tabSizeInForce_data();
+    void tabSizeInForce();
+    void fontTooTallIsRefused();
+    void unwritableFileIsReported();
+    void qtDialogWritesTheProposedPdf();
+
+private:
+    std::unique_ptr<QTemporaryDir> documents;
+    std::unique_ptr<ScriptedPrinters> printers;
+    std::unique_ptr<ScriptedPrintDialog> dialog;
+    std::unique_ptr<PrintersSeam> printersSeam;
+    std::unique_ptr<PickerSeam> dialogSeam;
+
+    // A window with the file of that name and bytes loaded.
+    AppForms openDocument(const QString &name, const QByteArray &bytes);
+    QString documentPath(const QString &name) const { return documents->filePath(name); }
+};
+
+void TestPrintCommand::init()
+{
+    startWindowTest(true);
+    documents = std::make_unique<QTemporaryDir>();
+    printers = std::make_unique<ScriptedPrinters>();
+    dialog = std::make_unique<ScriptedPrintDialog>();
+    printersSeam = std::make_unique<PrintersSeam>(printers.get());
+    dialogSeam = std::make_unique<PickerSeam>(dialog.get());
+}
+
+void TestPrintCommand::cleanup()
+{
+    dialogSeam.reset();
+    printersSeam.reset();
+    dialog.reset();
+    printers.reset();
+    documents.reset();
+    stopWindowTest();
+}
+
+AppForms TestPrintCommand::openDocument(const QString &name, const QByteArray &bytes)
+{
+    QFile file(documentPath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qWarning("cannot write %s", qPrintable(file.fileName()));
+    file.close();
+    AppForms forms = CreateForms(args());
+    if (!forms.main->LoadDocument(file.fileName(), QString()))
+        qWarning("cannot load %s", qPrintable(file.fileName()));
+    return forms;
+}
+
+void TestPrintCommand::ctrlPPrints()
+{
+    printers->names = {QStringLiteral("Office")};
+    AppForms forms = openDocument(QStringLiteral("notes.txt"), "hello");
+    TformMain &form = *forms.main;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Memo1->setFocus();
+
+    QVERIFY(form.Print1->isEnabled());
+    QCOMPARE(form.Print1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    QTest::keyClick(form.Memo1, Qt::Key_P, Qt::ControlModifier);
+
+    QCOMPARE(dialog->proposals, QStringList{documentPath(QStringLiteral("notes.pdf"))});
+    QVERIFY(QFileInfo(documentPath(QStringLiteral("notes.pdf"))).size() > 0);
+}
+
+void TestPrintCommand::withoutPrintersAskFirst_data()
+{
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("none, Yes") << QStringList{} << int(platform::IDYES) << true << true;
+    QTest::newRow("none, No") << QStringList{} << int(platform::IDNO) << true << false;
+    QTest::newRow("nameless") << QStringList{QString()} << int(platform::IDNO) << true << false;
+    QTest::newRow("one installed") << QStringList{QStringLiteral("Office")} << int(platform::IDNO)
+                                   << false << true;
+}
+
+void TestPrintCommand::withoutPrintersAskFirst()
+{
+    QFETCH(QStringList, installed);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, printed);
+    printers->names = installed;
+    boxes->answers.enqueue(answer);
+    AppForms forms = openDocument(QStringLiteral("notes.txt"), "hello");
+
+    forms.main->Print1Click();
+
+    QCOMPARE(boxes->shown.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(boxes->shown[0].text, QStringLiteral("No default printer found, try to print anyway?"));
+        QCOMPARE(boxes->shown[0].icon, platform::MessageIcon::Question);
+        QCOMPARE(boxes->shown[0].buttons, platform::MessageButtons::YesNo);
+    }
+    QCOMPARE(dialog->proposals.size(), printed ? 1 : 0);
+    QCOMPARE(QFile::exists(documentPath(QStringLiteral("notes.pdf"))), printed);
+}
+
+void TestPrintCommand::noPrintingAtAll()
+{
+    printers->available = false;
+    AppForms forms = openDocument(QStringLiteral("notes.txt"), "hello");
+
+    forms.main->Print1Click();
+
+    QCOMPARE(boxes->shown.size(), 1);
+    QCOMPARE(boxes->shown[0].text, QStringLiteral("No printer found"));
+    QCOMPARE(boxes->shown[0].icon, platform::MessageIcon::Error);
+    QVERIFY(dialog->proposals.isEmpty());
+}
+
+void TestPrintCommand::cancelledDialogPrintsNothing()
+{
+    printers->names = {QStringLiteral("Office")};
+    dialog->accept = false;
+    AppForms forms = openDocument(QStringLiteral("notes.txt"), "hello");
+
+    forms.main->Print1Click();
+
+    QCOMPARE(dialog->proposals.size(), 1);
+    QVERIFY(boxes->shown.isEmpty());
+    QCOMPARE(QDir(documents->path()).entryList(QDir::Files), QStringList{QStringLiteral("notes.txt")});
+}
+
+// 150 lines in the text profile's 13 screen pixels (9.75 points) make three
+// Letter pages; every line arrives, in order, and the title is the job's.
+void TestPrintCommand::pdfHoldsTheWholeText()
+{
+    boxes->answers.enqueue(platform::IDYES);
+    AppForms forms = openDocument(QStringLiteral("notes.txt"), numberedLines(150).toLatin1());
+
+    forms.main->Print1Click();
+
+    const QString pdf = documentPath(QStringLiteral("notes.pdf"));
+    QCOMPARE(dialog->proposals, QStringList{pdf});
+    QCOMPARE(boxes->shown.size(), 1); // the question only
+    QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("3"));
+    QCOMPARE(pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("notes - Orvane"));
+    const QStringList pages = pdfPages(pdf);
+    QCOMPARE(pages.size(), 3);
+    QStringList printed;
+    for (const QString &page : pages)
+        printed += nonEmptyLines(page);
+    QCOMPARE(printed, numberedLines(150).split(QStringLiteral("\r\n")));
+    const int perPage = GetPrintBucket().linesPerPage;
+    QCOMPARE(nonEmptyLines(pages[1]).first(), QStringLiteral("line %1").arg(perPage + 1));
+}
+
+void TestPrintCommand::copiesInThePdf_data()
+{
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<QList<int>>("pageOrder");
+    QTest::newRow("uncollated") << false << QList<int>{0, 0, 1, 1, 2, 2};
+    QTest::newRow("collated") << true << QList<int>{0, 1, 2, 0, 1, 2};
+}
+
+// The PDF writer makes no copies itself, so they are pages of the file.
+void TestPrintCommand::copiesInThePdf()
+{
+    QFETCH(bool, collate);
+    QFETCH(QList<int>, pageOrder);
+    printers->names = {QStringLiteral("Office")};
+    dialog->copies = 2;
+    dialog->collate = collate;
+    AppForms forms = openDocument(QStringLiteral("notes.txt"), numberedLines(150).toLatin1());
+
+    forms.main->Print1Click();
+
+    const int perPage = GetPrintBucket().linesPerPage;
+    QStringList expected, starts;
+    for (int page : pageOrder)
+        expected << QStringLiteral("line %1").arg(page * perPage + 1);
+    for (const QString &page : pdfPages(documentPath(QStringLiteral("notes.pdf"))))
+        starts << nonEmptyLines(page).value(0);
+    QCOMPARE(starts, expected);
+}
+
+// Two rows of full blocks (byte 0xDB) in the "ASCII" font at 9 points touch:
+// rendered at 300 dpi without smoothing, a column through them is one dark
+// run two font heights (2 x 37.5 pixels) long. The first row's top and its
+// first cell's left edge lie on the margins, 0.75 inch (225 pixels) from the
+// sheet's edges.
+void TestPrintCommand::nfoPrintsInTheAsciiFontWithRowsJoined()
+{
+    printers->names = {QStringLiteral("Office")};
+    AppForms forms = openDocument(QStringLiteral("art.nfo"),
+                                  QByteArray("\xdb\xdb\xdb\xdb\r\n\xdb\xdb\xdb\xdb\r\n\r\nHELLO\r\n"));
+    QVERIFY(forms.main->isNfoProfile);
+
+    forms.main->Print1Click();
+
+    QVERIFY(boxes->shown.isEmpty());
+    QCOMPARE(GetPrintBucket().layoutFont.family(), QStringLiteral("ASCII"));
+    const QString pdf = documentPath(QStringLiteral("art.pdf"));
+    QVERIFY(pdfPages(pdf).value(0).contains(QLatin1String("HELLO")));
+    QVERIFY(runTool(QStringLiteral("pdffonts"), {pdf}).contains("ASCII"));
+
+    const QString image = documents->filePath(QStringLiteral("page"));
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"),
+                                         QStringLiteral("-gray"), QStringLiteral("-aa"),
+                                         QStringLiteral("no"), QStringLiteral("-aaVector"),
+                                         QStringLiteral("no"), QStringLiteral("-singlefile"), pdf, image});
+    QImage page(image + QStringLiteral(".pgm"));
+    QVERIFY(!page.isNull());
+    const auto dark = [&page](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+    const int x = 225 + 9;
+    int longest = 0, run = 0, top = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        run = dark(x, y) ? run + 1 : 0;
+        if (run > longest) {
+            longest = run;
+            top = y - run + 1;
+        }
+    }
+    QVERIFY2(longest >= 73 && longest <= 77, qPrintable(QString::number(longest)));
+    QVERIFY2(qAbs(top - 225) <= 2, qPrintable(QString::number(top)));
+    int left = 0;
+    while (left < page.width() && !dark(left, top + 10))
+        ++left;
+    QVERIFY2(qAbs(left - 225) <= 2, qPrintable(QString::number(left)));
+}
+
+void TestPrintCommand::tabSizeInForce_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("noCustomTabOnNfo");
+    QTest::addColumn<QString>("tabSize");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("NFO keeps 8") << "x.nfo" << "1" << "4" << "a       b";
+    QTest::newRow("NFO with the user's size") << "x.nfo" << "0" << "4" << "a   b";
+    QTest::newRow("text") << "x.txt" << "1" << "4" << "a   b";
+    QTest::newRow("size 0 counts as 8") << "x.txt" << "1" << "0" << "a       b";
+}
+
+void TestPrintCommand::tabSizeInForce()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, noCustomTabOnNfo);
+    QFETCH(QString, tabSize);
+    QFETCH(QString, row);
+    printers->names = {QStringLiteral("Office")};
+    AppForms forms = openDocument(file, "a\tb");
+    TformMain &form = *forms.main;
+    form.SetSetting(form.settings().noCustomTabOnNfo, noCustomTabOnNfo);
+    form.SetSetting(form.settings().tabSize, tabSize);
+
+    form.Print1Click();
+
+    QVERIFY(boxes->shown.isEmpty());
+    QCOMPARE(GetPrintBucket().layoutLines, QStringList{row});
+}
+
+void TestPrintCommand::fontTooTallIsRefused()
+{
+    printers->names = {QStringLiteral("Office")};
+    AppForms forms = openDocument(QStringLiteral("notes.txt"), "hello");
+    QFont font = forms.main->Memo1->font();
+    font.setPixelSize(30000);
+    forms.main->Memo1->setFont(font);
+
+    forms.main->Print1Click();
+
+    QCOMPARE(boxes->shown.size(), 1);
+    QCOMPARE(boxes->shown[0].icon, platform::MessageIcon::Error);
+    QVERIFY(boxes->shown[0].text.contains(QLatin1String("too tall")));
+    QVERIFY(!QFile::exists(documentPath(QStringLiteral("notes.pdf"))));
+}
+
+void TestPrintCommand::unwritableFileIsReported()
+{
+    printers->names = {QStringLiteral("Office")};
+    dialog->outputFile = QStringLiteral("/no/such/folder/notes.pdf");
+    AppForms forms = openDocument(QStringLiteral("notes.txt"), "hello");
+
+    forms.main->Print1Click();
+
+    QCOMPARE(boxes->shown.size(), 1);
+    QCOMPARE(boxes->shown[0].icon, platform::MessageIcon::Error);
+    QVERIFY2(boxes->shown[0].text.contains(QLatin1String("/no/such/folder/notes.pdf")),
+             qPrintable(boxes->shown[0].text));
+}
+
+// Qt's own dialog without printers: "Print to File (PDF)" is chosen with the
+// document's name in its folder, and OK writes that file.
+void TestPrintCommand::qtDialogWritesTheProposedPdf()
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("printers are installed here; this would print on one");
+    dialogSeam.reset();
+    boxes->answers.enqueue(platform::IDYES);
+    GetPrintBucket().Printer().setCopyCount(1);
+    AppForms forms = openDocument(QStringLiteral("notes.txt"), numberedLines(5).toLatin1());
+
+    QString target, fileName;
+    bool shown = false;
+    WhenModalShows<QPrintDialog>([&](QPrintDialog *printDialog) {
+        shown = true;
+        if (auto *targets = printDialog->findChild<QComboBox *>(QStringLiteral("printers")))
+            target = targets->currentText();
+        if (auto *name = printDialog->findChild<QLineEdit *>(QStringLiteral("filename")))
+            fileName = name->text();
+        const auto buttonBoxes = printDialog->findChildren<QDialogButtonBox *>();
+        for (QDialogButtonBox *box : buttonBoxes) {
+            if (QPushButton *ok = box->button(QDialogButtonBox::Ok)) {
+                ok->click();
+                break;
+            }
+        }
+        if (printDialog->isVisible())
+            printDialog->reject();
+    });
+    forms.main->Print1Click();
+
+    const QString pdf = documentPath(QStringLiteral("notes.pdf"));
+    QVERIFY(shown);
+    QCOMPARE(target, QStringLiteral("Print to File (PDF)"));
+    QCOMPARE(fileName, pdf);
+    QCOMPARE(nonEmptyLines(pdfPages(pdf).value(0)), numberedLines(5).split(QStringLiteral("\r\n")));
+}
+
+QTEST_MAIN(TestPrintCommand)
+#include "tst_print_command.moc"
