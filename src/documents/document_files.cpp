@@ -10,16 +10,17 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DocumentFiles", text);
-}
+// The context of this file's texts, spelled at each call so that the
+// translation tools find it.
+struct DocumentFiles {
+    Q_DECLARE_TR_FUNCTIONS(DocumentFiles)
+};
 
 qint64 g_maxBytesOverride = 0;
 
 QString tooLargeReason()
 {
-    return tr("The file is larger than %1 MB, the most this program opens.")
+    return DocumentFiles::tr("The file is larger than %1 MB, the most this program opens.")
         .arg(MaxDocumentBytes() / (1024 * 1024));
 }
 
@@ -40,12 +41,12 @@ QString invalidBytesReason(TextEncoding encoding)
     switch (encoding) {
     case TextEncoding::Utf8:
     case TextEncoding::Utf8NoMark:
-        return tr("The file is not valid UTF-8 text.");
+        return DocumentFiles::tr("The file is not valid UTF-8 text.");
     case TextEncoding::Utf16LE:
     case TextEncoding::Utf16BE:
-        return tr("The file has an odd number of bytes, so it is not UTF-16 text.");
+        return DocumentFiles::tr("The file has an odd number of bytes, so it is not UTF-16 text.");
     default:
-        return tr("The file is not valid text in code page %1.")
+        return DocumentFiles::tr("The file is not valid text in code page %1.")
             .arg(encoding == TextEncoding::Western1252 ? int(kCodePageWestern) : SystemAnsiCodePage());
     }
 }
@@ -68,7 +69,7 @@ QString DocumentFileProblem(const QString &path)
     if (!info.exists() || info.isDir())
         return QString();
     if (!info.isFile())
-        return tr("This is not a regular file.");
+        return DocumentFiles::tr("This is not a regular file.");
     if (info.size() > MaxDocumentBytes())
         return tooLargeReason();
     return QString();
@@ -122,7 +123,7 @@ DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding)
     ToEditorLineBreaks(result.text, &hasNul);
     if (hasNul) {
         result.text.clear();
-        result.reason = tr("The file contains NUL characters, so it is not a text file.");
+        result.reason = DocumentFiles::tr("The file contains NUL characters, so it is not a text file.");
         return result;
     }
     result.ok = true;
@@ -187,10 +188,10 @@ WriteResult WriteFileSafely(const QString &path, const QByteArray &bytes)
         result.ok = true;
         break;
     case platform::SafeWriteStatus::ReadOnly:
-        result.reason = tr("The file is read-only.");
+        result.reason = DocumentFiles::tr("The file is read-only.");
         break;
     case platform::SafeWriteStatus::NotRegular:
-        result.reason = tr("This is not a regular file.");
+        result.reason = DocumentFiles::tr("This is not a regular file.");
         break;
     case platform::SafeWriteStatus::Failed:
         result.reason = written.reason;

@@ -205,6 +205,7 @@ void TformMain::SetCurrentDocument(const QString &path, TextEncoding encoding)
     } else {
         Reopen1->setEnabled(false);
     }
+    Fileproperties1->setEnabled(path != kNoFile);
     SyncSaveEncoding();
     RefreshStatusBar(false);
 }

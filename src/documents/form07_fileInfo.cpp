@@ -1,9 +1,105 @@
 #include "documents/form07_fileInfo.h"
 
+#include "documents/recent_list.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QString FileInfoSizeText(qint64 bytes)
+{
+    return TformFileInfo::tr("%1 Kb (%2 byte)").arg(bytes / 1024).arg(bytes);
+}
+
 TformFileInfo::TformFileInfo(QWidget *parent)
     : QDialog(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("formFileInfo"));
     setWindowTitle(tr("File information"));
     resize(356, 235);
+
+    // Paths and names are shown as they are, never read as markup.
+    const auto label = [this](const char *name, const QString &text) {
+        auto *created = new QLabel(text, this);
+        created->setObjectName(QString::fromLatin1(name));
+        created->setTextFormat(Qt::PlainText);
+        return created;
+    };
+    Label6 = label("Label6", tr("Path:"));
+    m_pathLabel = label("m_pathLabel", QString());
+    m_pathLabel->setWordWrap(true);
+    m_pathLabel->setMinimumSize(291, 30);
+    m_pathLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    Label3 = label("Label3", tr("Size: "));
+    m_sizeLabel = label("m_sizeLabel", QString());
+    Label4 = label("Label4", tr("Created:"));
+    m_dateCreatedLabel = label("m_dateCreatedLabel", QString());
+    for (QLabel *value : {m_sizeLabel, m_dateCreatedLabel})
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *facts = new QGridLayout(GroupBox1);
+    facts->addWidget(Label3, 0, 0);
+    facts->addWidget(m_sizeLabel, 0, 1);
+    facts->addWidget(Label4, 1, 0);
+    facts->addWidget(m_dateCreatedLabel, 1, 1);
+    facts->setColumnStretch(1, 1);
+    facts->setRowStretch(2, 1);
+
+    m_okButton = new QPushButton(tr("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("m_okButton"));
+    m_okButton->setDefault(true);
+    connect(m_okButton, &QPushButton::clicked, this, &TformFileInfo::m_okButtonClick);
+
+    auto *path = new QHBoxLayout;
+    path->addWidget(Label6, 0, Qt::AlignTop);
+    path->addWidget(m_pathLabel, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_okButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(path);
+    layout->addWidget(GroupBox1, 1);
+    layout->addLayout(buttons);
+}
+
+void TformFileInfo::FillFileInfo(const QString &path)
+{
+    m_pathLabel->clear();
+    m_sizeLabel->clear();
+    m_dateCreatedLabel->clear();
+    if (path == QLatin1String("0")) {
+        setWindowTitle(tr("File information"));
+        return;
+    }
+    setWindowTitle(ShortFileName(path, -1));
+    m_pathLabel->setText(path);
+    // Facts from the file system only: opening the file would block on a
+    // pipe and hold a handle that a save might meet.
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return;
+    m_sizeLabel->setText(FileInfoSizeText(info.size()));
+    const QDateTime born = info.birthTime();
+    if (born.isValid())
+        m_dateCreatedLabel->setText(QLocale().toString(born, QLocale::ShortFormat));
+}
+
+void TformFileInfo::ShowFileInfo(const QString &path)
+{
+    FillFileInfo(path);
+    exec();
+}
+
+void TformFileInfo::m_okButtonClick()
+{
+    accept();
 }

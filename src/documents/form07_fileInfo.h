@@ -1,9 +1,33 @@
 #pragma once
+// The File information window: path and size of the current document.
 
 #include <QDialog>
+#include <QtGlobal>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+// "12 Kb (12345 byte)": whole KiB rounded down, then the exact byte count.
+QString FileInfoSizeText(qint64 bytes);
 
 class TformFileInfo : public QDialog {
     Q_OBJECT
 public:
     explicit TformFileInfo(QWidget *parent = nullptr);
+
+    QLabel *Label6 = nullptr;             // "Path:"
+    QLabel *m_pathLabel = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QLabel *Label3 = nullptr;             // "Size: "
+    QLabel *m_sizeLabel = nullptr;
+    QLabel *Label4 = nullptr;             // "Created:"
+    QLabel *m_dateCreatedLabel = nullptr;
+    QPushButton *m_okButton = nullptr;
+
+    // Fills the window for `path` ("0": no file) and shows it modally.
+    void ShowFileInfo(const QString &path);
+    // Only fills it; ShowFileInfo shows it as well.
+    void FillFileInfo(const QString &path);
+    void m_okButtonClick();
 };

@@ -36,5 +36,10 @@ AppForms CreateForms(const QStringList &arguments)
     forms.readMe = create(new TformReadMe(owner));
     forms.fileInfo = create(new TformFileInfo(owner));
     forms.addExtension = create(new TformAddExtension(owner));
+    forms.main->formAbout = forms.about;
+    forms.main->formReadMe = forms.readMe;
+    forms.main->formFileInfo = forms.fileInfo;
+    forms.main->formOptions = forms.options;
+    forms.main->formAddExtension = forms.addExtension;
     return forms;
 }

@@ -103,6 +103,8 @@ void TformMain::buildMenus()
                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     N7 = File1->addSeparator();
     N7->setObjectName(QStringLiteral("N7"));
+    Fileproperties1 = addItem(File1, "Fileproperties1", tr("File &Information..."));
+    ExportImage1 = addItem(File1, "ExportImage1", tr("E&xport as Image..."));
     Print1 = addItem(File1, "Print1", tr("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P));
     N4 = File1->addSeparator();
     N4->setObjectName(QStringLiteral("N4"));
@@ -210,6 +212,7 @@ void TformMain::buildMenus()
     connect(New1, &QAction::triggered, this, &TformMain::New1Click);
     connect(NewWindow1, &QAction::triggered, this, &TformMain::NewWindow1Click);
     connect(Quit1, &QAction::triggered, this, &TformMain::Quit1Click);
+    connect(Localizationfile1, &QAction::triggered, this, &TformMain::Localizationfile1Click);
     connect(Undo1, &QAction::triggered, Memo1, &QPlainTextEdit::undo);
     connect(Cut1, &QAction::triggered, Memo1, &QPlainTextEdit::cut);
     connect(Copy1, &QAction::triggered, Memo1, &QPlainTextEdit::copy);
@@ -247,6 +250,10 @@ void TformMain::buildMenus()
     connectSearchCommands();
     connectGotoCommand();
     connectPrintCommands();
+    connectDropsAndFileInfo();
+    connectHelpCommands();
+    connectOptionsCommand();
+    connectImageExport();
 }
 
 void TformMain::buildStatusBar()
@@ -272,17 +279,20 @@ void TformMain::buildStatusBar()
 
 void TformMain::insertRecentItems()
 {
-    // The recent files stand between "Print..." and the separator above "Exit".
+    // The recent files stand right after "Print...", wherever other items
+    // have put it, before the separator above "Exit".
+    const QList<QAction *> items = File1->actions();
+    QAction *const before = items.value(items.indexOf(Print1) + 1);
     recentSeparator = new QAction(this);
     recentSeparator->setObjectName(QStringLiteral("MySeparator"));
     recentSeparator->setSeparator(true);
-    File1->insertAction(File1->actions().at(8), recentSeparator);
+    File1->insertAction(before, recentSeparator);
     for (int i = 0; i < 20; ++i) {
         auto *item = new QAction(QString(), this);
         item->setObjectName(QStringLiteral("Recent%1").arg(i));
         item->setData(i);
         item->setVisible(false);
-        File1->insertAction(File1->actions().at(9 + i), item);
+        File1->insertAction(before, item);
         recentItems[i] = item;
     }
 }

@@ -24,6 +24,11 @@ class QStatusBar;
 class TMemoPad;
 class TformGoto;
 class TformMyFind;
+class TformAbout;
+class TformReadMe;
+class TformFileInfo;
+class TformOptions;
+class TformAddExtension;
 class SettingsStore;
 class SettingsCatalogue;
 struct SettingsValue;
@@ -262,8 +267,51 @@ public:
     void RecentItemClick(QAction *sender);
     void connectRecentCommands();
 
+    // ---- languages (messages/localization.cpp) ----
+    // `programPath` + "." + code: the file loaded at start for that code.
+    QString languageFilePath(const QString &code) const;
+    // Makes the per-user override follow `languageSelect`; the new language
+    // takes effect at the next start.
+    bool ApplyLanguageChoice();
+    void Localizationfile1Click();
+
+    // ---- dropped files and shortcuts (documents/dropped_files.cpp) ----
+    bool dropPending = false; // a drop waits for its queued open
+    // Opens a dropped file (the first local one of a drop) once the drop is
+    // over: a modal prompt inside the drop would freeze the file manager.
+    void DropFiles(const QString &path);
+    void OpenDroppedFile(const QString &path);
+
+    // ---- file information (documents/file_info_command.cpp) ----
+    QAction *Fileproperties1 = nullptr;  // File, "File Information...", before Print
+    TformFileInfo *formFileInfo = nullptr; // set when the forms are created
+    void Fileproperties1Click();
+    void connectDropsAndFileInfo();
+
+    // ---- export as image (documents/image_export_command.cpp) ----
+    QAction *ExportImage1 = nullptr;  // File, "Export as Image...", after File Information
+    void ExportImage1Click();
+    void connectImageExport();
+
+    // ---- About, Readme and bug report (dialogs/help_commands.cpp) ----
+    TformAbout *formAbout = nullptr;     // set when the forms are created
+    TformReadMe *formReadMe = nullptr;
+    void Readme1Click();
+    void Reportbug1Click();
+    void About1Click();
+    void connectHelpCommands();
+
+    // ---- Options dialog (options/form03_options.cpp) ----
+    TformOptions *formOptions = nullptr;            // set when the forms are created
+    TformAddExtension *formAddExtension = nullptr;
+    void Options1Click();
+    void connectOptionsCommand();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildMenus();

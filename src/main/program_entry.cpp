@@ -1,8 +1,12 @@
 #include "main/program_entry.h"
 
+#include "main/command_line.h"
 #include "main/form01_main.h"
 #include "main/orvane_application.h"
+#include "messages/localization.h"
 #include "messages/message_boxes.h"
+
+#include <QLocale>
 
 #include <exception>
 
@@ -16,6 +20,10 @@ int RunProgram(QApplication &app, const FormsFactory &createForms)
         if (arguments.isEmpty())
             arguments.append(QString());
         arguments[0] = QCoreApplication::applicationFilePath();
+
+        // The language is chosen once, before any window takes its texts;
+        // the path is the one the main window will call `programPath`.
+        LoadLanguageAtStart(app, LongPathName(arguments[0]), QLocale::system().name());
 
         AppForms forms = createForms(arguments);
         forms.main->show();

@@ -2,6 +2,7 @@
 
 #include "editor/Tmemopad.h"
 #include "settings/settings_store.h"
+#include "shell/associations.h"
 
 #include <QAction>
 #include <QStatusBar>
@@ -24,6 +25,10 @@ int TformMain::SettingAsInt(const SettingsValue &setting) const
 void TformMain::RunInitialSetup()
 {
     store->RunStoreInitialSetup();
+    RunShellInitialSetup(programPath, programFolder, SettingIsOn(settings().shellNewTxtFile));
+    // Last step: the override is written again, so a program that moved keeps
+    // its language from the next start on. The result is not shown.
+    ApplyLanguageChoice();
 }
 
 void TformMain::ApplyWordWrap(bool on)

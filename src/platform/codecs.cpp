@@ -1,5 +1,6 @@
 #include "platform/codecs.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
@@ -617,8 +618,12 @@ QByteArray encodeText(const QString &text, TextEncoding encoding, bool *lossless
 
 QStringList DesignedEncodingEntries()
 {
-    return {QStringLiteral("Default"), QStringLiteral("ANSI"), QStringLiteral("UTF-8 (Default Unicode)"),
-            QStringLiteral("UTF-16 (Little Endian)"), QStringLiteral("UTF-16 (Big Endian)")};
+    // The open and save dialogs belong to the main window, and so do their texts.
+    return {QCoreApplication::translate("TformMain", "Default"),
+            QCoreApplication::translate("TformMain", "ANSI"),
+            QCoreApplication::translate("TformMain", "UTF-8 (Default Unicode)"),
+            QCoreApplication::translate("TformMain", "UTF-16 (Little Endian)"),
+            QCoreApplication::translate("TformMain", "UTF-16 (Big Endian)")};
 }
 
 TextEncoding EncodingFromName(const QString &name, const QStringList &entries)

@@ -120,6 +120,15 @@ bool RegDeleteValue(const QString &keyPath, const QString &valueName, RegRoot ro
     return false;
 }
 
+bool RegKeyExists(const QString &keyPath, RegRoot root)
+{
+    try {
+        return hive().keyExists(fullKey(root, keyPath));
+    } catch (...) {
+    }
+    return false;
+}
+
 QString RegistryWriteErrorText()
 {
     return MessageText(RegistryWritesDenied() ? Msg::string_writeToRegDenied : Msg::string_errorWritingReg);

@@ -14,6 +14,8 @@ bool RegReadString(const QString &keyPath, const QString &valueName, RegRoot roo
 bool RegValueMatches(const QString &keyPath, const QString &valueName, RegRoot root, const QString &expected);
 bool RegDeleteKeyTree(const QString &keyPath, RegRoot root);
 bool RegDeleteValue(const QString &keyPath, const QString &valueName, RegRoot root);
+// Whether the key exists: what opening it without creating it would tell.
+bool RegKeyExists(const QString &keyPath, RegRoot root);
 
 // The message a caller shows after a registry change reported false.
 QString RegistryWriteErrorText();

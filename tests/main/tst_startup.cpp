@@ -167,7 +167,7 @@ void TestStartup::fileMenuHoldsRecentItemsInPlace()
     for (QAction *a : form.File1->actions())
         names << a->objectName();
     QStringList expected{"New1", "NewWindow1", "Open1", "Reopen1", "Save1", "SaveAs1", "N7",
-                         "Print1", "MySeparator"};
+                         "Fileproperties1", "ExportImage1", "Print1", "MySeparator"};
     for (int i = 0; i < 20; ++i)
         expected << QStringLiteral("Recent%1").arg(i);
     expected << "N4" << "Quit1";

@@ -18,14 +18,14 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name '^find\.txt - Orv
 [ -n "$window" ] || fail "no window titled 'find.txt - Orvane' appeared"
 xdotool windowfocus --sync "$window" || fail "could not focus the window"
 
-xdotool key --window "$window" ctrl+f
+xdotool key ctrl+f
 find=$(timeout 10 xdotool search --sync --onlyvisible --name '^Find text$' | head -n 1)
 [ -n "$find" ] || fail "Ctrl+F showed no Find window"
 xdotool windowfocus --sync "$find" || fail "could not focus the Find window"
-xdotool type --window "$find" --delay 20 brown
-xdotool key --window "$find" Return
+xdotool type --delay 20 brown
+xdotool key Return
 sleep 0.3
-xdotool key --window "$find" Escape
+xdotool key Escape
 for _ in $(seq 1 50); do
   xdotool search --onlyvisible --name '^Find text$' >/dev/null 2>&1 || break
   sleep 0.1
@@ -33,13 +33,13 @@ done
 xdotool search --onlyvisible --name '^Find text$' >/dev/null 2>&1 && fail "Escape left the Find window open"
 
 xdotool windowfocus --sync "$window" || fail "could not focus the window again"
-xdotool type --window "$window" --delay 20 green
+xdotool type --delay 20 green
 timeout 10 xdotool search --sync --onlyvisible --name '^find\.txt - Orvane\*$' >/dev/null \
   || fail "typing over the found word did not change the document"
-xdotool key --window "$window" ctrl+s
+xdotool key ctrl+s
 timeout 10 xdotool search --sync --onlyvisible --name '^find\.txt - Orvane$' >/dev/null \
   || fail "Ctrl+S did not save"
-xdotool key --window "$window" ctrl+q
+xdotool key ctrl+q
 
 for _ in $(seq 1 100); do
   kill -0 "$pid" 2>/dev/null || break

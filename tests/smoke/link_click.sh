@@ -37,7 +37,7 @@ done
 [ "$(cat "$work/opened")" = "$url" ] || fail "the opener got: $(cat "$work/opened")"
 echo "link smoke: the opener got exactly $url"
 
-xdotool key --window "$window" ctrl+q
+xdotool key ctrl+q
 for _ in $(seq 1 100); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1

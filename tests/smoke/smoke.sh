@@ -51,22 +51,24 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name "$(exact "$title"
 echo "smoke: window $window mapped, title: $(xdotool getwindowname "$window")"
 expect_names "$window" "$title"
 
-# Without a window manager nothing gets focus by itself.
+# Without a window manager nothing gets focus by itself. Keys go through
+# XTEST to the focused window, as a keyboard's do: keys sent to a window
+# directly leave the toolkit's idea of the held modifiers behind.
 xdotool windowfocus --sync "$window" || fail "could not focus the window"
 
 if [ "$edit" -eq 1 ]; then
-  xdotool key --window "$window" x
+  xdotool key x
   expect_names "$window" "$title*"
   echo "smoke: after typing, the window reads: $(xdotool getwindowname "$window")"
 fi
 
-xdotool key --window "$window" ctrl+q
+xdotool key ctrl+q
 
 if [ "$edit" -eq 1 ]; then
   box=$(timeout 10 xdotool search --sync --onlyvisible --name "$(exact Orvane)" | head -n 1)
   [ -n "$box" ] || fail "no save prompt appeared"
   xdotool windowfocus --sync "$box" || fail "could not focus the save prompt"
-  xdotool key --window "$box" n
+  xdotool key n
 fi
 
 for _ in $(seq 1 100); do

@@ -65,6 +65,34 @@ public:
     }
 };
 
+// Font and colour dialogs answered from queues: an empty queue is Cancel.
+// The printer dialog is not scripted here and always cancels.
+class ScriptedPickerDialogs : public platform::FontColorPrintDialogs {
+public:
+    QVector<QFont> fontRequests;
+    QVector<QColor> colorRequests;
+    QQueue<QFont> fontAnswers;
+    QQueue<QColor> colorAnswers;
+
+    bool chooseFont(QWidget *, QFont &font) override
+    {
+        fontRequests.append(font);
+        if (fontAnswers.isEmpty())
+            return false;
+        font = fontAnswers.dequeue();
+        return true;
+    }
+    bool chooseColor(QWidget *, QColor &color) override
+    {
+        colorRequests.append(color);
+        if (colorAnswers.isEmpty())
+            return false;
+        color = colorAnswers.dequeue();
+        return true;
+    }
+    bool choosePrinter(QWidget *, QPrinter &, const QString &) override { return false; }
+};
+
 class FixedClock : public platform::Clock {
 public:
     QDateTime when;
@@ -75,3 +103,4 @@ using MessageBoxSeam = platform::ScopedSeam<platform::MessageBoxes, platform::se
 using FileDialogSeam = platform::ScopedSeam<platform::FileDialogs, platform::setFileDialogs>;
 using DesktopSeam = platform::ScopedSeam<platform::Desktop, platform::setDesktop>;
 using ClockSeam = platform::ScopedSeam<platform::Clock, platform::setClock>;
+using PickerDialogSeam = platform::ScopedSeam<platform::FontColorPrintDialogs, platform::setPickerDialogs>;

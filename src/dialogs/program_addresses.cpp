@@ -1,0 +1,58 @@
+#include "dialogs/program_addresses.h"
+
+#include <QUrlQuery>
+
+// Set by the build (src/CMakeLists.txt); empty unless the packager gives them.
+#ifndef ORVANE_SUPPORT_EMAIL
+#define ORVANE_SUPPORT_EMAIL ""
+#endif
+#ifndef ORVANE_HOMEPAGE_URL
+#define ORVANE_HOMEPAGE_URL ""
+#endif
+#ifndef ORVANE_DONATION_URL
+#define ORVANE_DONATION_URL ""
+#endif
+
+namespace {
+
+ProgramAddresses &addressesInForce()
+{
+    static ProgramAddresses addresses = BuiltInProgramAddresses();
+    return addresses;
+}
+
+} // namespace
+
+ProgramAddresses BuiltInProgramAddresses()
+{
+    ProgramAddresses addresses;
+    addresses.author = QStringLiteral("The Orvane developers");
+    addresses.year = QStringLiteral("2026");
+    addresses.supportEmail = QStringLiteral(ORVANE_SUPPORT_EMAIL).trimmed();
+    addresses.homepageUrl = QStringLiteral(ORVANE_HOMEPAGE_URL).trimmed();
+    addresses.donationUrl = QStringLiteral(ORVANE_DONATION_URL).trimmed();
+    return addresses;
+}
+
+const ProgramAddresses &CurrentProgramAddresses()
+{
+    return addressesInForce();
+}
+
+void SetProgramAddresses(const ProgramAddresses &addresses)
+{
+    addressesInForce() = addresses;
+}
+
+QUrl MailUrl(const QString &address, const QString &subject)
+{
+    if (address.isEmpty())
+        return QUrl();
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(address);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("subject"), subject);
+    url.setQuery(query);
+    return url;
+}

@@ -1,0 +1,61 @@
+#include "options/association_list.h"
+
+QList<AssociationEntry> ParseAssociationEntries(const QString &text)
+{
+    QList<AssociationEntry> entries;
+    QString rest = text;
+    for (int round = 0; round < 1000; ++round) {
+        if (rest.isEmpty() || rest == QLatin1String("0"))
+            break;
+        const qsizetype comma = rest.indexOf(QLatin1Char(','));
+        if (comma < 0)
+            break;
+        entries.append({rest.left(comma), true});
+        rest = rest.mid(comma + 1);
+        const qsizetype semicolon = rest.indexOf(QLatin1Char(';'));
+        if (semicolon < 0)
+            break;
+        entries.last().nfo = rest.left(semicolon) != QLatin1String("0");
+        if (semicolon == rest.size() - 1)
+            break;
+        rest = rest.mid(semicolon + 1);
+    }
+    return entries;
+}
+
+QString BuildAssociationText(const QList<AssociationEntry> &entries)
+{
+    QString text;
+    for (const AssociationEntry &entry : entries)
+        text += entry.extension + (entry.nfo ? QLatin1String(",1;") : QLatin1String(",0;"));
+    return text;
+}
+
+QString AsciiLower(const QString &text)
+{
+    QString lower = text;
+    for (QChar &c : lower) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return lower;
+}
+
+QString CleanTypedExtension(const QString &typed)
+{
+    QString extension = typed;
+    static const char separators[] = {'.', '*', ';', ','};
+    for (int removal = 0; removal < 100; ++removal) {
+        qsizetype at = -1;
+        for (char separator : separators) {
+            at = extension.indexOf(QLatin1Char(separator));
+            if (at >= 0)
+                break;
+        }
+        if (at < 0)
+            break;
+        extension.remove(at, 1);
+    }
+    extension.remove(QLatin1Char(','));
+    return extension;
+}

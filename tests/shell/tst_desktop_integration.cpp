@@ -1,0 +1,570 @@
+// The desktop side of the shell registrations, in a private XDG tree: the
+// desktop entries, mimeapps.list, our own MIME types, the New-menu template
+// and the ~/.local/bin link, each made by the shell operations and undone by
+// them again.
+
+#include "shell/associations.h"
+#include "shell/desktop_integration.h"
+#include "shell/desktop_test_support.h"
+#include "shell/shell_test_support.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+#include <cstdio>
+
+namespace {
+
+const QString kNfo = QStringLiteral("nfo");
+const char kNoFile[] = "<no file>";
+
+QString linkTarget(const QString &path)
+{
+    return QFileInfo(path).isSymLink() ? QFile::symLinkTarget(path) : QString();
+}
+
+} // namespace
+
+class TestDesktopIntegration : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void entriesPassDesktopFileValidate();
+    void defaultSetAndGivenBack_data();
+    void defaultSetAndGivenBack();
+    void secondAssociationKeepsTheKeptDefault();
+    void defaultChangedSinceIsLeftAlone();
+    void sharedTypeStaysWhileAnotherExtensionUsesIt();
+    void unknownExtensionGetsATypeOfOurOwn();
+    void desktopSpecificListOverridesOurs();
+    void mimeAppsWrittenThroughItsLink();
+    void entryLivesWhileSomethingNeedsIt();
+    void foreignEntryIsNeverReplaced();
+    void templateCreatedAndRemoved_data();
+    void templateCreatedAndRemoved();
+    void usersOwnTemplateIsKept_data();
+    void usersOwnTemplateIsKept();
+    void binLink_data();
+    void binLink();
+    void missingOrFailingToolsFailNothing_data();
+    void missingOrFailingToolsFailNothing();
+    void everythingUndoneLeavesNothingBehind();
+    void changeWithNothingToDoLeavesNoTrace();
+    void damagedRecordIsKeptAside();
+
+private:
+    QString program() const { return folders->path(QStringLiteral("my programs/orvane")); }
+    QString programFolder() const { return QFileInfo(program()).absolutePath() + QLatin1Char('/'); }
+    QString entry() const { return folders->data() + QStringLiteral("/applications/orvane.desktop"); }
+    QString openWithEntry() const { return folders->data() + QStringLiteral("/applications/orvane-open-with.desktop"); }
+    QString mimeApps() const { return folders->config() + QStringLiteral("/mimeapps.list"); }
+    QString record() const { return folders->config() + QStringLiteral("/orvane/desktop-registrations.json"); }
+    QString bin() const { return folders->home() + QStringLiteral("/.local/bin"); }
+    // The value of a type in the user's mimeapps.list, null when it has none.
+    QString defaultOf(const QString &type) const;
+    // Another program's desktop entry, so that its id counts as installed.
+    void installOther(const QString &id, const QString &mimeTypes);
+
+    std::unique_ptr<ShellFolders> folders;
+    QByteArray savedPath;
+};
+
+void TestDesktopIntegration::init()
+{
+    folders = std::make_unique<ShellFolders>();
+    QVERIFY(folders->valid());
+    savedPath = qgetenv("PATH");
+}
+
+void TestDesktopIntegration::cleanup()
+{
+    qputenv("PATH", savedPath);
+    folders.reset();
+}
+
+QString TestDesktopIntegration::defaultOf(const QString &type) const
+{
+    QString value;
+    QString group;
+    for (const QByteArray &line : fileBytes(mimeApps()).split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (text.startsWith(QLatin1Char('[')))
+            group = text;
+        else if (group == QLatin1String("[Default Applications]") && text.startsWith(type + QLatin1Char('=')))
+            value = text.mid(type.size() + 1);
+    }
+    return value;
+}
+
+void TestDesktopIntegration::installOther(const QString &id, const QString &mimeTypes)
+{
+    QVERIFY(writeBytes(folders->data() + QStringLiteral("/applications/") + id,
+                       "[Desktop Entry]\nType=Application\nName=Other\nExec=other %F\nMimeType="
+                               + mimeTypes.toUtf8() + "\n"));
+}
+
+void TestDesktopIntegration::entriesPassDesktopFileValidate()
+{
+    QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (validator.isEmpty())
+        validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"), {QStringLiteral("/usr/bin")});
+    if (validator.isEmpty())
+        QFAIL("desktop-file-validate is missing: scripts/setup installs it (desktop-file-utils)");
+
+    // A path that needs every escape the format has.
+    const QString path = folders->path(QStringLiteral("my programs/100% \"sure\" $x `y` back\\slash/orvane"));
+    QVERIFY(AssociateExtension(kNfo, path));
+    QVERIFY(AddEditWithVerb(path));
+    QVERIFY(WriteAppPaths(path, QFileInfo(path).absolutePath() + QLatin1Char('/')));
+
+    for (const QString &file : {entry(), openWithEntry()}) {
+        QProcess validate;
+        validate.setProcessChannelMode(QProcess::MergedChannels);
+        validate.start(validator, {file});
+        QVERIFY(validate.waitForFinished());
+        const QByteArray output = validate.readAll();
+        QVERIFY2(validate.exitStatus() == QProcess::NormalExit && validate.exitCode() == 0 && output.isEmpty(),
+                 output.constData());
+
+        const QByteArray text = fileBytes(file);
+        QCOMPARE(desktoptest::execArguments(desktoptest::entryValue(text, QStringLiteral("Exec"))),
+                 (QStringList{path, QStringLiteral("%F")}));
+        QCOMPARE(desktoptest::unescapeString(desktoptest::entryValue(text, QStringLiteral("TryExec"))), path);
+        QCOMPARE(desktoptest::entryValue(text, QStringLiteral("Categories")), QStringLiteral("Utility;TextEditor;"));
+    }
+    QCOMPARE(desktoptest::entryValue(fileBytes(entry()), QStringLiteral("MimeType")), QStringLiteral("text/x-nfo;"));
+    QVERIFY(desktoptest::entryValue(fileBytes(entry()), QStringLiteral("NoDisplay")).isNull());
+    const QByteArray openWith = fileBytes(openWithEntry());
+    QCOMPARE(desktoptest::entryValue(openWith, QStringLiteral("MimeType")),
+             QStringLiteral("text/plain;application/octet-stream;"));
+    QCOMPARE(desktoptest::entryValue(openWith, QStringLiteral("NoDisplay")), QStringLiteral("true"));
+    // Presence in the lists, never a default of its own.
+    QVERIFY(defaultOf(QStringLiteral("text/plain")).isNull());
+    QVERIFY(defaultOf(QStringLiteral("application/octet-stream")).isNull());
+}
+
+void TestDesktopIntegration::defaultSetAndGivenBack_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<QString>("whileAssociated");
+
+    QTest::newRow("no mimeapps.list") << QByteArray(kNoFile) << QStringLiteral("orvane.desktop;");
+    QTest::newRow("another default") << QByteArray("[Default Applications]\ntext/x-nfo=other.desktop;\n")
+                                     << QStringLiteral("orvane.desktop;other.desktop;");
+    QTest::newRow("comments and other groups")
+            << QByteArray("# mine\n[Added Associations]\ntext/x-nfo=other.desktop;\n\n"
+                          "[Default Applications]\ntext/plain=other.desktop;\n")
+            << QStringLiteral("orvane.desktop;");
+    QTest::newRow("a default naming us further down")
+            << QByteArray("[Default Applications]\ntext/x-nfo=other.desktop;orvane.desktop;\n")
+            << QStringLiteral("orvane.desktop;other.desktop;");
+    QTest::newRow("an empty file") << QByteArray() << QStringLiteral("orvane.desktop;");
+}
+
+void TestDesktopIntegration::defaultSetAndGivenBack()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(QString, whileAssociated);
+    installOther(QStringLiteral("other.desktop"), QStringLiteral("text/x-nfo;text/plain;"));
+    const bool hadFile = original != kNoFile;
+    if (hadFile)
+        QVERIFY(writeBytes(mimeApps(), original));
+
+    QVERIFY(AssociateExtension(kNfo, program()));
+    QCOMPARE(defaultOf(QStringLiteral("text/x-nfo")), whileAssociated);
+    QVERIFY(IsExtensionAssociated(kNfo, program()));
+
+    QVERIFY(UnassociateExtension(kNfo));
+    QCOMPARE(QFileInfo::exists(mimeApps()), hadFile);
+    if (hadFile)
+        QCOMPARE(fileBytes(mimeApps()), original);
+    QVERIFY(!IsExtensionAssociated(kNfo, program()));
+    QVERIFY(!QFileInfo::exists(record()));
+}
+
+void TestDesktopIntegration::secondAssociationKeepsTheKeptDefault()
+{
+    installOther(QStringLiteral("other.desktop"), QStringLiteral("text/x-nfo;"));
+    const QByteArray original = "[Default Applications]\ntext/x-nfo=other.desktop;\n";
+    QVERIFY(writeBytes(mimeApps(), original));
+    QVERIFY(AssociateExtension(kNfo, program()));
+    QVERIFY(AssociateExtension(kNfo, program()));
+    // A copy of the program elsewhere takes the association over.
+    QVERIFY(AssociateExtension(kNfo, folders->path(QStringLiteral("copy/orvane"))));
+    QCOMPARE(defaultOf(QStringLiteral("text/x-nfo")), QStringLiteral("orvane.desktop;other.desktop;"));
+    QVERIFY(UnassociateExtension(kNfo));
+    QCOMPARE(fileBytes(mimeApps()), original);
+}
+
+void TestDesktopIntegration::defaultChangedSinceIsLeftAlone()
+{
+    installOther(QStringLiteral("other.desktop"), QStringLiteral("text/x-nfo;"));
+    installOther(QStringLiteral("chosen.desktop"), QStringLiteral("text/x-nfo;"));
+    QVERIFY(writeBytes(mimeApps(), "[Default Applications]\ntext/x-nfo=other.desktop;\n"));
+    QVERIFY(AssociateExtension(kNfo, program()));
+    // The user picks another program in the file manager.
+    const QByteArray chosen = "[Default Applications]\ntext/x-nfo=chosen.desktop;\n";
+    QVERIFY(writeBytes(mimeApps(), chosen));
+    QVERIFY(!IsExtensionAssociated(kNfo, program()));
+
+    QVERIFY(UnassociateExtension(kNfo));
+    QCOMPARE(fileBytes(mimeApps()), chosen);
+}
+
+void TestDesktopIntegration::sharedTypeStaysWhileAnotherExtensionUsesIt()
+{
+    installOther(QStringLiteral("other.desktop"), QStringLiteral("text/plain;"));
+    const QByteArray original = "[Default Applications]\ntext/plain=other.desktop;\n";
+    QVERIFY(writeBytes(mimeApps(), original));
+    QCOMPARE(desktopintegration::mimeTypeForExtension(QStringLiteral("txt")), QStringLiteral("text/plain"));
+    QCOMPARE(desktopintegration::mimeTypeForExtension(QStringLiteral("asc")), QStringLiteral("text/plain"));
+
+    QVERIFY(AssociateExtension(QStringLiteral("txt"), program()));
+    QVERIFY(AssociateExtension(QStringLiteral("asc"), program()));
+    QVERIFY(UnassociateExtension(QStringLiteral("txt")));
+    QVERIFY(IsExtensionAssociated(QStringLiteral("asc"), program()));
+    QCOMPARE(defaultOf(QStringLiteral("text/plain")), QStringLiteral("orvane.desktop;other.desktop;"));
+    QCOMPARE(desktoptest::entryValue(fileBytes(entry()), QStringLiteral("MimeType")), QStringLiteral("text/plain;"));
+
+    QVERIFY(UnassociateExtension(QStringLiteral("asc")));
+    QCOMPARE(fileBytes(mimeApps()), original);
+}
+
+void TestDesktopIntegration::unknownExtensionGetsATypeOfOurOwn()
+{
+    const QString package = folders->data() + QStringLiteral("/mime/packages/orvane.xml");
+    QCOMPARE(desktopintegration::mimeTypeForExtension(QStringLiteral("diz")), QStringLiteral("text/x-orvane-diz"));
+    QVERIFY(AssociateExtension(QStringLiteral("diz"), program()));
+    QVERIFY(AssociateExtension(kNfo, program()));
+
+    const QByteArray declared = fileBytes(package);
+    QVERIFY(declared.contains("<mime-type type=\"text/x-orvane-diz\">"));
+    QVERIFY(declared.contains("<glob pattern=\"*.diz\"/>"));
+    QVERIFY(declared.contains("<sub-class-of type=\"text/plain\"/>"));
+    QVERIFY(!declared.contains("x-nfo"));
+    QCOMPARE(desktoptest::entryValue(fileBytes(entry()), QStringLiteral("MimeType")),
+             QStringLiteral("text/x-nfo;text/x-orvane-diz;"));
+    QCOMPARE(defaultOf(QStringLiteral("text/x-orvane-diz")), QStringLiteral("orvane.desktop;"));
+    QVERIFY(IsExtensionAssociated(QStringLiteral("diz"), program()));
+    // The MIME database tool took the package in.
+    if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty())
+        QVERIFY(QFileInfo::exists(folders->data() + QStringLiteral("/mime/text/x-orvane-diz.xml")));
+
+    QVERIFY(UnassociateExtension(QStringLiteral("diz")));
+    QVERIFY(!QFileInfo::exists(package));
+    QCOMPARE(desktoptest::entryValue(fileBytes(entry()), QStringLiteral("MimeType")), QStringLiteral("text/x-nfo;"));
+    QVERIFY(defaultOf(QStringLiteral("text/x-orvane-diz")).isNull());
+    if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty())
+        QVERIFY(!QFileInfo::exists(folders->data() + QStringLiteral("/mime/text/x-orvane-diz.xml")));
+}
+
+void TestDesktopIntegration::desktopSpecificListOverridesOurs()
+{
+    installOther(QStringLiteral("other.desktop"), QStringLiteral("text/x-nfo;"));
+    qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    const QString gnomeList = folders->config() + QStringLiteral("/gnome-mimeapps.list");
+    const QByteArray gnome = "[Default Applications]\ntext/x-nfo=other.desktop;\n";
+    QVERIFY(writeBytes(gnomeList, gnome));
+
+    // Reported as failed: the desktop would go on opening the other program.
+    QVERIFY(!AssociateExtension(kNfo, program()));
+    QVERIFY(!IsExtensionAssociated(kNfo, program()));
+    QCOMPARE(fileBytes(gnomeList), gnome);
+    QCOMPARE(defaultOf(QStringLiteral("text/x-nfo")), QStringLiteral("orvane.desktop;"));
+
+    QVERIFY(UnassociateExtension(kNfo));
+    QCOMPARE(fileBytes(gnomeList), gnome);
+    QVERIFY(!QFileInfo::exists(mimeApps()));
+}
+
+void TestDesktopIntegration::mimeAppsWrittenThroughItsLink()
+{
+    const QString target = folders->path(QStringLiteral("dotfiles/mimeapps.list"));
+    const QByteArray original = "# kept in my dotfiles\n";
+    QVERIFY(writeBytes(target, original));
+    QVERIFY(QFile::link(target, mimeApps()));
+
+    QVERIFY(AssociateExtension(kNfo, program()));
+    QCOMPARE(linkTarget(mimeApps()), target);
+    QVERIFY(fileBytes(target).contains("text/x-nfo=orvane.desktop;"));
+
+    QVERIFY(UnassociateExtension(kNfo));
+    QCOMPARE(linkTarget(mimeApps()), target);
+    QCOMPARE(fileBytes(target), original);
+}
+
+void TestDesktopIntegration::entryLivesWhileSomethingNeedsIt()
+{
+    QVERIFY(AssociateExtension(kNfo, program()));
+    QVERIFY(QFileInfo::exists(entry()));
+    QVERIFY(UnassociateExtension(kNfo));
+    QVERIFY(!QFileInfo::exists(entry()));
+
+    QVERIFY(WriteAppPaths(program(), programFolder()));
+    QVERIFY(desktoptest::entryValue(fileBytes(entry()), QStringLiteral("MimeType")).isNull());
+    QVERIFY(AssociateExtension(kNfo, program()));
+    QVERIFY(UnassociateExtension(kNfo));
+    QVERIFY(QFileInfo::exists(entry()));
+    QVERIFY(desktoptest::entryValue(fileBytes(entry()), QStringLiteral("MimeType")).isNull());
+
+    QVERIFY(RemoveAppPaths());
+    QVERIFY(!QFileInfo::exists(entry()));
+}
+
+void TestDesktopIntegration::foreignEntryIsNeverReplaced()
+{
+    const QByteArray mine = "[Desktop Entry]\nType=Application\nName=My Orvane\nExec=/opt/mine/orvane %F\n";
+    QVERIFY(writeBytes(entry(), mine));
+    QVERIFY(writeBytes(openWithEntry(), mine));
+
+    QVERIFY(!AssociateExtension(kNfo, program()));
+    QVERIFY(!WriteAppPaths(program(), programFolder()));
+    QVERIFY(!AddEditWithVerb(program()));
+    QVERIFY(defaultOf(QStringLiteral("text/x-nfo")).isNull());
+    QVERIFY(UnassociateExtension(kNfo));
+    QVERIFY(RemoveAppPaths());
+    QVERIFY(RemoveEditWithVerb());
+    QCOMPARE(fileBytes(entry()), mine);
+    QCOMPARE(fileBytes(openWithEntry()), mine);
+}
+
+void TestDesktopIntegration::templateCreatedAndRemoved_data()
+{
+    QTest::addColumn<QByteArray>("userDirs");
+    QTest::addColumn<QString>("folder");  // below home; empty: switched off
+    QTest::addColumn<bool>("folderExists");
+
+    QTest::newRow("default folder, made for it") << QByteArray(kNoFile) << QStringLiteral("Templates") << false;
+    QTest::newRow("configured folder") << QByteArray("XDG_TEMPLATES_DIR=\"$HOME/Vorlagen\"\n")
+                                       << QStringLiteral("Vorlagen") << true;
+    QTest::newRow("switched off: the home folder") << QByteArray("XDG_TEMPLATES_DIR=\"$HOME/\"\n") << QString()
+                                                   << true;
+}
+
+void TestDesktopIntegration::templateCreatedAndRemoved()
+{
+    QFETCH(QByteArray, userDirs);
+    QFETCH(QString, folder);
+    QFETCH(bool, folderExists);
+    if (userDirs != kNoFile)
+        QVERIFY(writeBytes(folders->config() + QStringLiteral("/user-dirs.dirs"), userDirs));
+    const QString templates = folders->home() + QLatin1Char('/') + folder;
+    if (folderExists)
+        QVERIFY(QDir().mkpath(templates));
+    const QStringList homeBefore = QDir(folders->home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QString file = templates + QStringLiteral("/TXT file.txt");
+
+    if (folder.isEmpty()) {
+        QVERIFY(!AddShellNewEntry(QStringLiteral("txt")));
+        QVERIFY(!HasShellNewEntry(QStringLiteral("txt")));
+        QCOMPARE(QDir(folders->home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), homeBefore);
+        return;
+    }
+    QVERIFY(AddShellNewEntry(QStringLiteral("txt")));
+    QVERIFY(QFileInfo(file).isFile());
+    QCOMPARE(QFileInfo(file).size(), 0);
+    QVERIFY(HasShellNewEntry(QStringLiteral("txt")));
+
+    QVERIFY(RemoveShellNewEntry(QStringLiteral("txt")));
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(!HasShellNewEntry(QStringLiteral("txt")));
+    QCOMPARE(QFileInfo::exists(templates), folderExists);
+}
+
+void TestDesktopIntegration::usersOwnTemplateIsKept_data()
+{
+    QTest::addColumn<bool>("madeBefore");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("made before, with text") << true << QByteArray("my header\n");
+    QTest::newRow("made before, empty") << true << QByteArray();
+    QTest::newRow("ours, written into since") << false << QByteArray("notes\n");
+    QTest::newRow("ours, replaced by an empty one of the user's") << false << QByteArray();
+}
+
+void TestDesktopIntegration::usersOwnTemplateIsKept()
+{
+    QFETCH(bool, madeBefore);
+    QFETCH(QByteArray, contents);
+    const QString file = folders->home() + QStringLiteral("/Templates/TXT file.txt");
+    if (madeBefore)
+        QVERIFY(writeBytes(file, contents));
+    QVERIFY(AddShellNewEntry(QStringLiteral("txt")));
+    QVERIFY(HasShellNewEntry(QStringLiteral("txt")));
+    if (!madeBefore) {
+        if (contents.isEmpty()) {
+            // A new file renamed into its place, made while ours still
+            // exists so that it cannot get our inode number.
+            const QString fresh = file + QStringLiteral(".new");
+            QVERIFY(writeBytes(fresh, contents));
+            QCOMPARE(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()), 0);
+        } else {
+            QVERIFY(writeBytes(file, contents));
+        }
+    }
+
+    QVERIFY(RemoveShellNewEntry(QStringLiteral("txt")));
+    QVERIFY(QFileInfo::exists(file));
+    QCOMPARE(fileBytes(file), contents);
+}
+
+void TestDesktopIntegration::binLink_data()
+{
+    QTest::addColumn<QString>("before");  // what ~/.local/bin/orvane is first
+    QTest::addColumn<bool>("linked");     // afterwards a link of ours to the program
+
+    QTest::newRow("no bin folder") << QStringLiteral("no folder") << false;
+    QTest::newRow("free name") << QStringLiteral("free") << true;
+    QTest::newRow("a file of the user's") << QStringLiteral("file") << false;
+    QTest::newRow("another link") << QStringLiteral("other link") << false;
+    QTest::newRow("our link to an older place") << QStringLiteral("our old link") << true;
+    QTest::newRow("the program itself") << QStringLiteral("program") << false;
+}
+
+void TestDesktopIntegration::binLink()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, linked);
+    const QString link = bin() + QStringLiteral("/orvane");
+    QString programPath = program();
+    if (before != QLatin1String("no folder"))
+        QVERIFY(QDir().mkpath(bin()));
+    if (before == QLatin1String("file"))
+        QVERIFY(writeBytes(link, "#!/bin/sh\n"));
+    if (before == QLatin1String("other link"))
+        QVERIFY(QFile::link(QStringLiteral("/usr/bin/true"), link));
+    if (before == QLatin1String("our old link")) {
+        QVERIFY(WriteAppPaths(folders->path(QStringLiteral("old/orvane")), folders->path(QStringLiteral("old/"))));
+        QCOMPARE(linkTarget(link), folders->path(QStringLiteral("old/orvane")));
+    }
+    if (before == QLatin1String("program")) {
+        programPath = link;
+        QVERIFY(writeBytes(link, "\x7f" "ELF"));
+    }
+    const QByteArray bytesBefore = fileBytes(link);
+    const QString targetBefore = linkTarget(link);
+
+    QVERIFY(WriteAppPaths(programPath, QFileInfo(programPath).absolutePath() + QLatin1Char('/')));
+    QVERIFY(QFileInfo::exists(entry()));
+    if (linked) {
+        QCOMPARE(linkTarget(link), programPath);
+    } else if (before == QLatin1String("no folder")) {
+        QVERIFY(!QFileInfo::exists(bin()));
+    } else {
+        QCOMPARE(linkTarget(link), targetBefore);
+        QCOMPARE(fileBytes(link), bytesBefore);
+    }
+
+    QVERIFY(RemoveAppPaths());
+    if (linked) {
+        QVERIFY(!QFileInfo(link).isSymLink() && !QFileInfo::exists(link));
+    } else if (before != QLatin1String("no folder")) {
+        QCOMPARE(linkTarget(link), targetBefore);
+        QCOMPARE(fileBytes(link), bytesBefore);
+    }
+}
+
+void TestDesktopIntegration::missingOrFailingToolsFailNothing_data()
+{
+    QTest::addColumn<bool>("failingTools");
+    QTest::newRow("tools missing") << false;
+    QTest::newRow("tools failing") << true;
+}
+
+void TestDesktopIntegration::missingOrFailingToolsFailNothing()
+{
+    QFETCH(bool, failingTools);
+    const QString tools = folders->path(QStringLiteral("tools"));
+    QVERIFY(QDir().mkpath(tools));
+    if (failingTools) {
+        for (const char *name : {"update-desktop-database", "update-mime-database"}) {
+            const QString tool = tools + QLatin1Char('/') + QLatin1String(name);
+            QVERIFY(writeBytes(tool, "#!/bin/sh\necho broken >&2\nexit 3\n"));
+            QVERIFY(QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+    }
+    qputenv("PATH", QFile::encodeName(tools));
+
+    QVERIFY(AssociateExtension(QStringLiteral("diz"), program()));
+    QVERIFY(AddEditWithVerb(program()));
+    QVERIFY(WriteAppPaths(program(), programFolder()));
+    QVERIFY(IsExtensionAssociated(QStringLiteral("diz"), program()));
+    QVERIFY(UnassociateExtension(QStringLiteral("diz")));
+    QVERIFY(RemoveEditWithVerb());
+    QVERIFY(RemoveAppPaths());
+    QVERIFY(!QFileInfo::exists(entry()));
+}
+
+void TestDesktopIntegration::everythingUndoneLeavesNothingBehind()
+{
+    QVERIFY(QDir().mkpath(bin()));
+    QVERIFY(writeBytes(folders->config() + QStringLiteral("/user-dirs.dirs"), "XDG_TEMPLATES_DIR=\"$HOME/T\"\n"));
+    const QStringList before = folders->files();
+
+    for (const char *extension : {"nfo", "diz", "txt"})
+        QVERIFY(AssociateExtension(QLatin1String(extension), program()));
+    QVERIFY(AddEditWithVerb(program()));
+    QVERIFY(AddShellNewEntry(QStringLiteral("txt")));
+    QVERIFY(WriteAppPaths(program(), programFolder()));
+
+    for (const char *extension : {"txt", "nfo", "diz"})
+        QVERIFY(UnassociateExtension(QLatin1String(extension)));
+    QVERIFY(RemoveEditWithVerb());
+    QVERIFY(RemoveShellNewEntry(QStringLiteral("txt")));
+    QVERIFY(RemoveAppPaths());
+
+    // What stays is the hive (its entries are the registry's business) and
+    // the caches the desktop's own tools keep.
+    QStringList after;
+    for (const QString &file : folders->files()) {
+        if (!file.startsWith(QLatin1String("config/orvane/registry.reg"))
+            && !file.startsWith(QLatin1String("data/mime/"))
+            && file != QLatin1String("data/applications/mimeinfo.cache"))
+            after << file;
+    }
+    QCOMPARE(after, before);
+    QVERIFY(!QFileInfo::exists(folders->home() + QStringLiteral("/T")));
+}
+
+void TestDesktopIntegration::changeWithNothingToDoLeavesNoTrace()
+{
+    QVERIFY(writeBytes(folders->home() + QStringLiteral("/Templates/TXT file.txt"), "mine\n"));
+    QVERIFY(RegWriteString(QString(), QStringLiteral("nfofile"), QStringLiteral("\\.nfo"), RegRoot::ClassesRoot));
+    const auto desktopFiles = [this] {
+        QStringList files = folders->files();
+        files.removeIf([](const QString &file) { return file.startsWith(QLatin1String("config/orvane/registry.reg")); });
+        return files;
+    };
+    const QStringList before = desktopFiles();
+
+    QVERIFY(UnassociateExtension(kNfo));
+    QCOMPARE(desktopFiles(), before);
+    QVERIFY(AddShellNewEntry(QStringLiteral("txt")));
+    QCOMPARE(desktopFiles(), before);
+    QVERIFY(RemoveShellNewEntry(QStringLiteral("txt")));
+    QCOMPARE(desktopFiles(), before);
+    // No hive key to remove, so these report false; only the files count here.
+    RemoveEditWithVerb();
+    QCOMPARE(desktopFiles(), before);
+    RemoveAppPaths();
+    QCOMPARE(desktopFiles(), before);
+}
+
+void TestDesktopIntegration::damagedRecordIsKeptAside()
+{
+    QVERIFY(writeBytes(record(), "{\"associations\": {\"nfo\": "));
+    QVERIFY(AssociateExtension(kNfo, program()));
+    QVERIFY(IsExtensionAssociated(kNfo, program()));
+    const QStringList aside = QDir(QFileInfo(record()).absolutePath())
+                                      .entryList({QStringLiteral("desktop-registrations.json.damaged-*")});
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(fileBytes(QFileInfo(record()).absolutePath() + QLatin1Char('/') + aside.first()),
+             QByteArray("{\"associations\": {\"nfo\": "));
+}
+
+QTEST_GUILESS_MAIN(TestDesktopIntegration)
+#include "tst_desktop_integration.moc"
