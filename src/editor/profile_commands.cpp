@@ -70,7 +70,9 @@ int TformMain::EffectiveTabSize() const
 {
     if (isNfoProfile && SettingIsOn(store->settings.noCustomTabOnNfo))
         return 8;
-    return SettingAsInt(store->settings.tabSize);
+    // A hand-edited size below one would give stops one character apart.
+    const int size = SettingAsInt(store->settings.tabSize);
+    return size < 1 ? 8 : size;
 }
 
 void TformMain::ApplyTabStops()

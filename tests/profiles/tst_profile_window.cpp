@@ -230,6 +230,13 @@ void TestProfileWindow::tabSizeFollowsProfile()
     form.SetSetting(form.settings().noCustomTabOnNfo, QStringLiteral("0"));
     show(form, dir->filePath(QStringLiteral("a.nfo")), QStringLiteral("a\tb"));
     QCOMPARE(form.Memo1->tabStops(), 4);
+    // A size below one, edited into the settings by hand, is the default.
+    for (const char *size : {"0", "-3"}) {
+        form.SetSetting(form.settings().tabSize, QString::fromLatin1(size));
+        show(form, dir->filePath(QStringLiteral("a.txt")), QStringLiteral("a\tb"));
+        QCOMPARE(form.EffectiveTabSize(), 8);
+        QCOMPARE(form.Memo1->tabStops(), 8);
+    }
 }
 
 void TestProfileWindow::wordWrapKeepsViewAndTabStops()
