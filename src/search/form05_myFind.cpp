@@ -186,22 +186,18 @@ void TformMyFind::ShowFindDialog(const QString &initialText, bool replaceMode)
     focusSearchField();
 }
 
-void TformMyFind::FindNext()
-{
-    if (findTextField->text().isEmpty()) {
-        ShowFindDialog(QString(), false);
-        return;
-    }
-    RunSearch(true, matchCase->isChecked(), loopSearch->isChecked(), startFromTop->isChecked(), false);
-}
+void TformMyFind::FindNext() { menuSearch(false); }
+void TformMyFind::FindPrevious() { menuSearch(true); }
 
-void TformMyFind::FindPrevious()
+// Find Next and Find Previous ignore "Search up" and report by message; with
+// nothing to look for they open the window instead.
+void TformMyFind::menuSearch(bool backward)
 {
     if (findTextField->text().isEmpty()) {
         ShowFindDialog(QString(), false);
         return;
     }
-    RunSearch(true, matchCase->isChecked(), loopSearch->isChecked(), startFromTop->isChecked(), true);
+    RunSearch(true, matchCase->isChecked(), loopSearch->isChecked(), startFromTop->isChecked(), backward);
 }
 
 bool TformMyFind::SearchUsingDialogOptions(bool reportByMessage)
@@ -258,6 +254,19 @@ void TformMyFind::SetDialogMode(bool replaceMode)
 
 // ---- handlers ----
 
+bool TformMyFind::replaceRefused(const QString &pattern)
+{
+    if (main->Memo1->isReadOnly()) {
+        FindWindowInfoBox(MessageText(Msg::string_readOnlyInfo));
+        return true;
+    }
+    if (pattern.isEmpty()) {
+        textNotFound->show();
+        return true;
+    }
+    return false;
+}
+
 void TformMyFind::TabControlChange(int index)
 {
     SetDialogMode(index == 1);
@@ -295,15 +304,9 @@ void TformMyFind::hitCountButtonClick()
 void TformMyFind::replaceButtonClick()
 {
     TMemoPad &memo = *main->Memo1;
-    if (memo.isReadOnly()) {
-        FindWindowInfoBox(MessageText(Msg::string_readOnlyInfo));
-        return;
-    }
     const QString pattern = findTextField->text();
-    if (pattern.isEmpty()) {
-        textNotFound->show();
+    if (replaceRefused(pattern))
         return;
-    }
     // Only a selection that is exactly the search text is a hit to replace;
     // a longer selection whose first line happens to match is left alone.
     const Qt::CaseSensitivity cs = matchCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
@@ -315,15 +318,9 @@ void TformMyFind::replaceButtonClick()
 void TformMyFind::replaceAllButtonClick()
 {
     TMemoPad &memo = *main->Memo1;
-    if (memo.isReadOnly()) {
-        FindWindowInfoBox(MessageText(Msg::string_readOnlyInfo));
-        return;
-    }
     const QString pattern = findTextField->text();
-    if (pattern.isEmpty()) {
-        textNotFound->show();
+    if (replaceRefused(pattern))
         return;
-    }
     qsizetype count = 0;
     {
         BusyCursor busy;

@@ -65,6 +65,10 @@ private:
     void FormShow();
     void FormClose();
     void focusSearchField();
+    void menuSearch(bool backward);
+    // Replace and Replace all: refused while read-only (a box) or with
+    // nothing to look for (the panel).
+    bool replaceRefused(const QString &pattern);
     // The editor's whole text, kept until the editor changes, so that F3
     // does not copy a large document on every press.
     QStringView editorText();
