@@ -207,16 +207,6 @@ QString unescapeDesktopValue(const QString &value)
     return text;
 }
 
-QString asciiLower(const QString &text)
-{
-    QString lower = text;
-    for (QChar &c : lower) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    }
-    return lower;
-}
-
 // The path a stored target names here: '\' read as '/', relative to `folder`.
 QString pathHere(const QString &stored, const QString &folder)
 {
@@ -378,7 +368,7 @@ ShortcutKind ShortcutKindOf(const QString &path)
     // A name without a dot has no extension: a file called "lnk" is text.
     if (dot < 0)
         return ShortcutKind::None;
-    const QString extension = asciiLower(name.mid(dot + 1));
+    const QString extension = AsciiLower(name.mid(dot + 1));
     if (extension == QLatin1String("lnk"))
         return ShortcutKind::ShellLink;
     if (extension == QLatin1String("desktop"))

@@ -1,27 +1,16 @@
 #include "editor/display_profiles.h"
 
+#include "platform/codecs.h"
 #include "settings/settings_catalogue.h"
 
 #include <QPalette>
-
-namespace {
-
-QString asciiLower(QString text)
-{
-    for (QChar &c : text)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + 32);
-    return text;
-}
-
-} // namespace
 
 QString ExtensionOf(const QString &path)
 {
     const int dot = path.lastIndexOf(QLatin1Char('.'));
     if (dot < 0 || dot == path.size() - 1)
-        return asciiLower(path);
-    return asciiLower(path.mid(dot + 1));
+        return AsciiLower(path);
+    return AsciiLower(path.mid(dot + 1));
 }
 
 FileKind FileKindOf(const QString &path, const QString &associationString)

@@ -31,16 +31,6 @@ QString BuildAssociationText(const QList<AssociationEntry> &entries)
     return text;
 }
 
-QString AsciiLower(const QString &text)
-{
-    QString lower = text;
-    for (QChar &c : lower) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    }
-    return lower;
-}
-
 QString CleanTypedExtension(const QString &typed)
 {
     QString extension = typed;

@@ -4,6 +4,8 @@
 // list, write it back from the list's rows, and clean what the user types as
 // a new extension.
 
+#include "platform/codecs.h" // AsciiLower, used with the list
+
 #include <QList>
 #include <QString>
 
@@ -19,9 +21,6 @@ QList<AssociationEntry> ParseAssociationEntries(const QString &text);
 
 // "ext,1;" or "ext,0;" per entry; the empty text for no entries.
 QString BuildAssociationText(const QList<AssociationEntry> &entries);
-
-// ASCII letters lowered, every other character kept.
-QString AsciiLower(const QString &text);
 
 // A typed extension made fit for the list: one at a time the first ".", else
 // the first "*", else the first ";", else the first "," is removed, at most

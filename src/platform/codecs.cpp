@@ -684,3 +684,12 @@ bool CanEncodeLossless(const QString &line, int codePage)
         return canEncodeMultiByte(cp, line);
     return true;
 }
+
+QString AsciiLower(QString text)
+{
+    for (QChar &c : text) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return text;
+}

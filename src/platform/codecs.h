@@ -116,3 +116,8 @@ int CodePageOf(TextEncoding encoding);
 // surrogate. 0 means the system ANSI code page. A code page that cannot be
 // converted to at all replaces nothing, so it answers true as well.
 bool CanEncodeLossless(const QString &line, int codePage);
+
+// ASCII letters lowered, every other character kept: names (extensions, type
+// names) compare as the old platform compared them, the same under every
+// locale.
+QString AsciiLower(QString text);

@@ -1,5 +1,7 @@
 #include "shell/associations.h"
 
+#include "platform/codecs.h"
+
 #include "shell/desktop_integration.h"
 #include "shell/registry.h"
 
@@ -39,20 +41,9 @@ QString openCommand(const QString &programPath)
     return programPath + QStringLiteral(" \"%1\"");
 }
 
-// Names compare as Windows does, in ASCII only.
-QString asciiLower(const QString &text)
-{
-    QString lower = text;
-    for (QChar &c : lower) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    }
-    return lower;
-}
-
 bool namesOurProgId(const QString &type)
 {
-    return asciiLower(type) == asciiLower(QLatin1String(kProgId));
+    return AsciiLower(type) == AsciiLower(QLatin1String(kProgId));
 }
 
 // Reads a value that may be missing (empty then); false only when it exists
