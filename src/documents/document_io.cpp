@@ -96,11 +96,28 @@ bool TformMain::LoadDocumentIn(const QString &path, TextEncoding forced)
     if (!text.ok)
         return fail(text.reason);
 
-    Memo1->setText(text.text);
-    text.text.clear();
+    // The new document's look is applied while the editor is empty: a font or
+    // tab change lays a line out again at once, and a line may be megabytes.
+    Memo1->setText(QString());
+    const TextEncoding used = forced != TextEncoding::None ? forced : detected;
+    currentFile = path;
+    documentEncoding = used;
+    ApplyDisplayProfile();
+    ApplyTabStops();
+
+    // The editor keeps its old picture until the text is in: painting a
+    // growing line of megabytes after every piece would lay it out each time.
+    BeginWork();
+    Memo1->viewport()->setUpdatesEnabled(false);
+    const QMetaObject::Connection progress =
+        connect(Memo1, &TMemoPad::textProgress, this, &TformMain::WorkStep);
+    Memo1->setText(std::move(text.text));
+    disconnect(progress);
+    Memo1->viewport()->setUpdatesEnabled(true);
+    EndWork();
     InsertLogStamp();
     SetModified(false);
-    SetCurrentDocument(path, forced != TextEncoding::None ? forced : detected);
+    SetCurrentDocument(path, used);
     ApplyTabStops();
     if (SettingIsOn(settings().autoWidth))
         ApplyAutoWidth();

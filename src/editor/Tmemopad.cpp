@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -357,10 +358,48 @@ QString TMemoPad::text() const
     return showSeparators(withCrLf(document()->toRawText()));
 }
 
-void TMemoPad::setText(const QString &text)
+void TMemoPad::setText(QString text)
 {
     std::fill(std::begin(standIns), std::end(standIns), char16_t(0));
-    setPlainText(hideSeparators(convertBreaks(text, QLatin1String("\n"), false), false));
+    QString body = hideSeparators(convertBreaks(text, QLatin1String("\n"), false), false);
+    text = QString(); // body is now the only copy
+    dropLoneBlockLayout();
+    // setPlainText clears undo, the caret and the scroll position. A document
+    // of one block that had one block before is laid out at once after a
+    // change, however long its line: starting from two blocks avoids that.
+    setPlainText(body.isEmpty() ? QString() : QStringLiteral("\n"));
+
+    QTextDocument *doc = document();
+    if (!body.isEmpty()) {
+        // Inserted from the end in pieces, each cut off the source at once, so
+        // that the text and the document never both hold all of it. The
+        // document's per-line cost is the same as a single insertion's.
+        // One edit block: the layout hears of the change once, at the end, and
+        // the cursor measures no line in between.
+        doc->setUndoRedoEnabled(false);
+        const qsizetype total = body.size();
+        QTextCursor cursor(doc);
+        cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        while (!body.isEmpty()) {
+            qsizetype start = std::max<qsizetype>(0, body.size() - TextPiece);
+            if (start > 0 && body.at(start).isLowSurrogate())
+                --start;
+            cursor.setPosition(0);
+            cursor.insertText(body.mid(start));
+            body.truncate(start);
+            body.squeeze();
+            if (total > TextPiece)
+                emit textProgress(total - body.size(), total);
+        }
+        dropLoneBlockLayout();
+        cursor.endEditBlock();
+        doc->setUndoRedoEnabled(true);
+        keepLongLineGlyphs(total);
+        doc->setModified(false);
+        setTextCursor(QTextCursor(doc));
+    }
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
 }
@@ -393,14 +432,16 @@ QString TMemoPad::documentText(const QTextBlock &block, int start, int length) c
 {
     if (length <= 0)
         return QString();
-    // Copying an ordinary block is cheaper than placing a cursor, which lays
-    // the block out; a huge block is read through a cursor over the range only.
-    if (block.length() <= 65536)
+    // An ordinary block is copied whole; a huge one is read character by
+    // character over the range only (a cursor would lay the line out).
+    if (block.length() <= 65536 || length > 65536)
         return showSeparators(block.text().mid(start, length));
-    QTextCursor cursor(document());
-    cursor.setPosition(block.position() + start);
-    cursor.setPosition(block.position() + start + length, QTextCursor::KeepAnchor);
-    return showSeparators(cursor.selectedText());
+    const QTextDocument *doc = document();
+    QString text(length, Qt::Uninitialized);
+    const int first = block.position() + start;
+    for (int i = 0; i < length; ++i)
+        text[i] = doc->characterAt(first + i);
+    return showSeparators(text);
 }
 
 // ------------------------------------------------------ separator stand-ins
@@ -498,6 +539,16 @@ QString TMemoPad::lineText(int line) const
     const int start = rowStart(at->block, at->row);
     const int length = std::min(rowLength(at->block, at->row), MaxLineRead);
     return documentText(at->block, start, length);
+}
+
+void TMemoPad::forEachTextLine(const std::function<void(const QString &)> &visit) const
+{
+    const QTextBlock last = document()->lastBlock();
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+        if (block == last && block.length() == 1)
+            break; // the list leaves out a last line that is empty
+        visit(documentText(block, 0, std::min(block.length() - 1, int(MaxLineRead))));
+    }
 }
 
 void TMemoPad::deleteLine(int line)
@@ -757,9 +808,36 @@ void TMemoPad::setTabStops(int characters)
     applyTabStops();
 }
 
+void TMemoPad::dropLoneBlockLayout()
+{
+    // Qt lays a document of one block out again at once on every text, font
+    // or tab change, where a document of many blocks is only marked. That
+    // block may be a line of megabytes; without a layout it is laid out when
+    // it is next needed, once.
+    if (document()->blockCount() == 1)
+        document()->firstBlock().clearLayout();
+}
+
+void TMemoPad::keepLongLineGlyphs(qsizetype textSize)
+{
+    // A layout drops its shaped glyphs once laid out, and placing the caret
+    // and every paint shape the whole line again: for a line of megabytes
+    // that is a quarter of a second each time. Long lines keep them.
+    if (textSize <= LongLine)
+        return;
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+        if (block.length() > LongLine)
+            block.layout()->setCacheEnabled(true);
+    }
+}
+
 void TMemoPad::applyTabStops()
 {
-    setTabStopDistance(tabChars * characterWidth(font()));
+    const qreal distance = tabChars * characterWidth(font());
+    if (distance == tabStopDistance())
+        return;
+    dropLoneBlockLayout();
+    setTabStopDistance(distance);
     resetWrapIndex();
 }
 
@@ -857,16 +935,30 @@ void TMemoPad::inputMethodEvent(QInputMethodEvent *event)
 
 void TMemoPad::resizeEvent(QResizeEvent *event)
 {
-    QPlainTextEdit::resizeEvent(event);
+    if (!wordWrap() && event->oldSize().width() != event->size().width()) {
+        // Unwrapped lines do not depend on the width, but Qt lays the whole
+        // document out again on every width change and gives every line a
+        // layout object on the way: some 300 bytes a line, 230 MB for a file
+        // of 700,000 lines, for nothing.
+        QResizeEvent sameWidth(event->size(),
+                               QSize(event->size().width(), event->oldSize().height()));
+        QPlainTextEdit::resizeEvent(&sameWidth);
+    } else {
+        QPlainTextEdit::resizeEvent(event);
+    }
     if (wordWrap() && indexWidth != viewport()->width())
         resetWrapIndex();
 }
 
 void TMemoPad::changeEvent(QEvent *event)
 {
-    QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange)
+        dropLoneBlockLayout();
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        resetWrapIndex();
         applyTabStops();
+    }
 }
 
 QMimeData *TMemoPad::createMimeDataFromSelection() const

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTextBlock>
 
+#include <functional>
 #include <optional>
 
 class QKeyEvent;
@@ -61,6 +62,9 @@ public:
     static constexpr int MaxLineRead = 4096;
     // U+2028, U+2029, U+FDD0, U+FDD1: kept as characters of their line.
     static constexpr int SeparatorCount = 4;
+    // setText takes the text in pieces of this many characters and reports
+    // its progress after each when there is more than one.
+    static constexpr int TextPiece = 1 << 20;
 
     struct CharPosition {
         int index = -1; // character index, -1 when no character was found
@@ -72,7 +76,7 @@ public:
     // Whole text (CR LF breaks). setText clears undo, puts the caret at the
     // start, scrolls to the top and emits textChanged.
     QString text() const;
-    void setText(const QString &text);
+    void setText(QString text);
     int textLength() const; // in units, O(1)
 
     // Line list: at most MaxLineRead characters per line; the count leaves out
@@ -82,6 +86,10 @@ public:
     bool isListLine(int line) const;
     QString lineText(int line) const;
     void deleteLine(int line); // one undo step, caret at the line's start
+    // The lines of the text as they are without word wrap, each cut to
+    // MaxLineRead characters, the same list lineText gives unwrapped; read in
+    // place, without an unwrapped copy of the document.
+    void forEachTextLine(const std::function<void(const QString &)> &visit) const;
 
     // Selection in units. setSelStart: caret there, nothing selected, no
     // scrolling. setSelLength: select from the start, then scroll the caret
@@ -145,6 +153,8 @@ signals:
     void mouseDown(QMouseEvent *event);
     void mouseMove(QMouseEvent *event);
     void mouseUp(QMouseEvent *event);
+    // During setText: characters of `total` in the document so far.
+    void textProgress(qint64 done, qint64 total);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -168,6 +178,9 @@ private:
 
     void onContentsChange(int from, int charsRemoved, int charsAdded);
     void applyTabStops();
+    void dropLoneBlockLayout();
+    static constexpr int LongLine = 65536;
+    void keepLongLineGlyphs(qsizetype textSize);
     void resetWrapIndex() const;
     void syncWrapIndex() const;
     void layOutThrough(int blockNumber) const;

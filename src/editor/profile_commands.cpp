@@ -36,7 +36,12 @@ void TformMain::ApplyEditorFont(const QString &face, int size, int height, bool 
     // The OEM character set stands for the pixel fonts of block art: drawn
     // without smoothing so that neighbouring cells join exactly.
     const int effectiveCharset = charset < 0 ? 1 : charset;
-    font.setStyleStrategy(effectiveCharset == 255 ? QFont::NoAntialias : QFont::PreferDefault);
+    // Fixed-pitch text needs no shaping for kerning or ligatures; skipping it
+    // where the script allows makes laying out a long line several times
+    // faster. Scripts that need shaping are still shaped.
+    const QFont::StyleStrategy smoothing =
+        effectiveCharset == 255 ? QFont::NoAntialias : QFont::PreferDefault;
+    font.setStyleStrategy(QFont::StyleStrategy(smoothing | QFont::PreferNoShaping));
     Memo1->setFont(font);
     ApplyTabStops();
 }

@@ -1,7 +1,6 @@
 #include "main/form01_main.h"
 
 #include "editor/Tmemopad.h"
-#include "editor/caret_helpers.h"
 #include "main/auto_width_columns.h"
 #include "settings/settings_store.h"
 
@@ -9,32 +8,17 @@
 #include <QFontMetrics>
 #include <QLayout>
 
-#include <memory>
 
 void TformMain::ApplyAutoWidth()
 {
     if (Memo1->textLength() == 0)
         return;
 
-    // Wrapped rows are not lines of the document: with word wrap on, the
-    // lines are measured in an unwrapped copy that lives only for this call.
-    std::unique_ptr<TMemoPad> scratch;
-    const TMemoPad *measured = Memo1;
-    if (Memo1->wordWrap()) {
-        scratch = ScratchMemo(this);
-        scratch->setEnabled(false);
-        scratch->setWordWrap(false);
-        scratch->setFont(Memo1->font());
-        scratch->setText(Memo1->text());
-        measured = scratch.get();
-    }
-
-    const int averageWidth = QFontMetrics(measured->font(), measured).averageCharWidth();
+    // Wrapped rows are not lines of the document: the lines are read as they
+    // are without word wrap.
+    const int averageWidth = QFontMetrics(Memo1->font(), Memo1).averageCharWidth();
     LongestLineCounter counter(EffectiveTabSize());
-    const int lines = measured->lineCount();
-    for (int i = 0; i < lines; ++i)
-        counter.addLine(measured->lineText(i));
-    scratch.reset();
+    Memo1->forEachTextLine([&counter](const QString &line) { counter.addLine(line); });
 
     // Before the window is first shown the editor has no geometry yet.
     if (layout())

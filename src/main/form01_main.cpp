@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProgressBar>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -273,6 +274,12 @@ void TformMain::buildStatusBar()
         StatusBar1->addWidget(panel, i == 6 ? 1 : 0);
         statusPanels[i] = panel;
     }
+    WorkProgress = new QProgressBar(StatusBar1);
+    WorkProgress->setObjectName(QStringLiteral("WorkProgress"));
+    WorkProgress->setRange(0, 1000);
+    WorkProgress->setFixedWidth(160);
+    WorkProgress->hide();
+    StatusBar1->addPermanentWidget(WorkProgress);
     statusPanels[2]->setText(tr("READ ONLY"));
     statusPanels[3]->setText(tr("OVERWRITE"));
 }
@@ -310,6 +317,12 @@ void TformMain::EvaluateCommandLine(const QStringList &arguments)
 
 void TformMain::closeEvent(QCloseEvent *event)
 {
+    // A close that arrives while a long load paints its progress waits for
+    // the user to ask again.
+    if (IsWorking()) {
+        event->ignore();
+        return;
+    }
     if (!FormCloseQuery()) {
         event->ignore();
         return;

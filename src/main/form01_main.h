@@ -3,6 +3,7 @@
 // the menus. Its operations are declared here by concern and defined in the
 // folder of that concern.
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStringList>
@@ -32,6 +33,8 @@ class TformAddExtension;
 class SettingsStore;
 class SettingsCatalogue;
 struct SettingsValue;
+
+class QProgressBar;
 
 class TformMain : public QMainWindow {
     Q_OBJECT
@@ -307,6 +310,17 @@ public:
     void Options1Click();
     void connectOptionsCommand();
 
+    // ---- progress of long work (main/status_bar.cpp) ----
+    // A bar in the status bar, shown once a piece of work has run for
+    // workProgressDelayMs; meanwhile the window keeps painting, and input and
+    // closing wait until the work is done.
+    QProgressBar *WorkProgress = nullptr;
+    int workProgressDelayMs = 500;
+    void BeginWork();
+    void WorkStep(qint64 done, qint64 total);
+    void EndWork();
+    bool IsWorking() const { return workDepth > 0; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -314,6 +328,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    QElapsedTimer workClock;
+    int workDepth = 0;
+
     void buildMenus();
     void buildStatusBar();
     void insertRecentItems();

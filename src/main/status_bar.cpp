@@ -6,7 +6,11 @@
 #include "settings/settings_store.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QProgressBar>
 #include <QStatusBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -189,4 +193,32 @@ void TformMain::connectStatusBarCommands()
     }
 
     connect(Memo1, &TMemoPad::keyUp, this, &TformMain::Memo1KeyUp);
+}
+
+// ---- progress of long work ----
+
+void TformMain::BeginWork()
+{
+    if (workDepth++ == 0)
+        workClock.start();
+}
+
+void TformMain::WorkStep(qint64 done, qint64 total)
+{
+    if (workDepth == 0 || total <= 0)
+        return;
+    if (WorkProgress->isHidden()) {
+        if (!isVisible() || workClock.elapsed() < workProgressDelayMs)
+            return;
+        WorkProgress->show();
+    }
+    WorkProgress->setValue(int(std::min(done, total) * 1000 / total));
+    // Paints the bar and whatever else needs it; keys and clicks wait.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TformMain::EndWork()
+{
+    if (workDepth > 0 && --workDepth == 0)
+        WorkProgress->hide();
 }
