@@ -16,6 +16,7 @@
 #include "document_window_test.h"
 
 #include <QAction>
+#include <QProgressBar>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -90,6 +91,7 @@ private slots:
     void commandLineFile();
     void reopenFollowsCurrentFile();
     void reopenKeepsViewAndShowsDisk();
+    void longLoadShowsProgress();
 };
 
 // ---- round trips ----
@@ -737,4 +739,39 @@ void TestDocumentIo::reopenKeepsViewAndShowsDisk()
 }
 
 QTEST_MAIN(TestDocumentIo)
+// A load of several pieces in a shown window: the status bar's bar shows its
+// progress, a close asked meanwhile is refused, and the bytes survive.
+void TestDocumentIo::longLoadShowsProgress()
+{
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < 3 * TMemoPad::TextPiece; ++i)
+        bytes += "row " + QByteArray::number(i) + " \xDB\xDB\xB2\r\n";
+    const QString path = dir->filePath(QStringLiteral("large.txt"));
+    writeBytes(path, bytes);
+
+    TformMain form(args());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.workProgressDelayMs = 0;
+    int steps = 0;
+    bool barShown = false;
+    bool closeRefused = true;
+    connect(form.Memo1, &TMemoPad::textProgress, &form, [&] {
+        ++steps;
+        barShown = barShown || form.WorkProgress->isVisible();
+        closeRefused = closeRefused && !form.close() && form.isVisible();
+    });
+    open(form, path);
+    QVERIFY2(boxes->shown.isEmpty(), qPrintable(errorTexts()));
+
+    QVERIFY(steps >= 3);
+    QVERIFY(barShown);
+    QVERIFY(closeRefused);
+    QVERIFY(!form.WorkProgress->isVisible());
+    QVERIFY(!form.IsWorking());
+    QVERIFY(!form.isModified);
+    form.Save1Click();
+    QCOMPARE(bytesOf(path), bytes);
+}
+
 #include "tst_document_io.moc"

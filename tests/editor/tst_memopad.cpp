@@ -54,6 +54,10 @@ private slots:
     void pressInsideSelectionPlacesCaret();
     void doubleClickOnlyRaisesSignal();
     void setTextClearsUndoAndScrollsToTop();
+    void textInPiecesIsExact_data();
+    void textInPiecesIsExact();
+    void loneLongLineFollowsFontAndTabs();
+    void widthChangeKeepsScrollRange();
     void selStartDoesNotScrollSelLengthDoes();
     void setSelKeepsDirection();
     void lineScrollSetsFirstVisibleLine_data();
@@ -405,6 +409,105 @@ void TestMemoPad::setTextClearsUndoAndScrollsToTop()
     QVERIFY(!memo->document()->isUndoAvailable());
     QCOMPARE(memo->firstVisibleLine(), 0);
     QCOMPARE(memo->selStart(), 0);
+}
+
+// A text longer than one piece is taken in pieces from its end: the seams
+// between them must not show, not even inside a surrogate pair or a line of
+// several pieces.
+void TestMemoPad::textInPiecesIsExact_data()
+{
+    QTest::addColumn<QString>("text");
+    const int piece = TMemoPad::TextPiece;
+
+    // The tail after the pair is exactly one piece less one character once
+    // its CR LF breaks are single, so the last cut falls inside the pair.
+    QString tail;
+    for (int i = 0; tail.size() < piece - 1; ++i)
+        tail += QStringLiteral("row %1\n").arg(i);
+    tail.truncate(piece - 1);
+    tail.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    QTest::newRow("surrogate pair on a cut")
+        << QString(piece + 100, QLatin1Char('a')) + QStringLiteral("\U0001F600") + tail;
+
+    QString longLine(2 * piece + 7, QLatin1Char('x'));
+    longLine[piece] = QChar(0x2028);
+    longLine[piece + 1] = QChar(0xFDD0);
+    QTest::newRow("one line of three pieces with separators") << longLine;
+
+    QString lines;
+    for (int i = 0; lines.size() < 3 * piece; ++i)
+        lines += QStringLiteral("line %1 \u00e9\u2588\r\n").arg(i);
+    QTest::newRow("many lines") << lines;
+}
+
+void TestMemoPad::textInPiecesIsExact()
+{
+    QFETCH(QString, text);
+    auto memo = makeMemo();
+    QTest::keyClicks(memo.get(), QStringLiteral("old"));
+    QSignalSpy progress(memo.get(), &TMemoPad::textProgress);
+    memo->setText(text);
+
+    QCOMPARE(memo->textLength(), text.size());
+    QVERIFY(memo->text() == text);
+    QCOMPARE(memo->getLineCount(), int(text.count(QStringLiteral("\r\n"))) + 1);
+    QCOMPARE(memo->selStart(), 0);
+    QVERIFY(!memo->document()->isUndoAvailable());
+    QVERIFY(!memo->document()->isModified());
+
+    QVERIFY(progress.count() >= 2);
+    qint64 before = 0;
+    for (const QList<QVariant> &step : progress) {
+        QVERIFY(step.at(0).toLongLong() > before);
+        before = step.at(0).toLongLong();
+    }
+    QCOMPARE(before, progress.last().at(1).toLongLong());
+
+    // The document takes edits as before: one undo step gives the text back.
+    QTest::keyClicks(memo.get(), QStringLiteral("z"));
+    QVERIFY(memo->text() == QStringLiteral("z") + text);
+    memo->undo();
+    QVERIFY(memo->text() == text);
+}
+
+// A document of one line is not laid out again at each font or tab change;
+// its geometry must still follow them.
+void TestMemoPad::loneLongLineFollowsFontAndTabs()
+{
+    auto memo = makeMemo();
+    memo->setText(QStringLiteral("\t") + QString(100000, QLatin1Char('m')));
+    const auto advance = [&memo] { return memo->posFromChar(2)->x() - memo->posFromChar(1)->x(); };
+    QCOMPARE(advance(), qRound(QFontMetricsF(testFont()).horizontalAdvance(QLatin1Char('m'))));
+
+    QFont bigger = testFont();
+    bigger.setPixelSize(24);
+    memo->setFont(bigger);
+    QCOMPARE(advance(), qRound(QFontMetricsF(bigger).horizontalAdvance(QLatin1Char('m'))));
+
+    memo->setTabStops(4);
+    const int tab = memo->posFromChar(1)->x() - memo->posFromChar(0)->x();
+    QCOMPARE(tab, qRound(4 * QFontMetricsF(bigger).horizontalAdvance(QLatin1Char(' '))));
+}
+
+// Without wrap a width change does not lay the document out again; the
+// horizontal scroll range must still cover the longest line.
+void TestMemoPad::widthChangeKeepsScrollRange()
+{
+    auto memo = makeMemo();
+    memo->setText(QString(200, QLatin1Char('m')) + QStringLiteral("\r\nshort"));
+    QApplication::processEvents();
+    const QScrollBar *bar = memo->horizontalScrollBar();
+    const int content = bar->maximum() + bar->pageStep();
+    QVERIFY(content >= 200 * QFontMetricsF(testFont()).horizontalAdvance(QLatin1Char('m')));
+
+    for (const int width : {600, 200, 320}) {
+        memo->setFixedSize(width, 300);
+        QApplication::processEvents();
+        QCOMPARE(bar->maximum() + bar->pageStep(), content);
+    }
+    memo->setSelStart(200);
+    memo->scrollCaret();
+    QVERIFY(memo->posFromChar(200).has_value());
 }
 
 void TestMemoPad::selStartDoesNotScrollSelLengthDoes()
