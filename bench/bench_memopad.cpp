@@ -40,6 +40,8 @@ std::unique_ptr<TMemoPad> makeMemo()
     auto memo = std::make_unique<TMemoPad>();
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setPixelSize(16);
+    // As the main window sets its fonts.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     memo->setFont(font);
     memo->setFixedSize(1000, 700);
     memo->show();

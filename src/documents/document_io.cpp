@@ -5,6 +5,7 @@
 #include "documents/text_loader.h"
 #include "editor/Tmemopad.h"
 #include "editor/caret_helpers.h"
+#include "main/auto_width_columns.h"
 #include "messages/message_boxes.h"
 #include "messages/message_table.h"
 #include "platform/seams.h"
@@ -107,20 +108,30 @@ bool TformMain::LoadDocumentIn(const QString &path, TextEncoding forced)
 
     // The editor keeps its old picture until the text is in: painting a
     // growing line of megabytes after every piece would lay it out each time.
-    BeginWork();
+    // The longest line is measured on the decoded text, far cheaper than
+    // reading every line back from the editor; a ".LOG" stamp adds a line.
+    int longest = -1;
+    const auto firstLineIsLog = [](QStringView all) {
+        qsizetype n = 0;
+        while (n < all.size() && all[n] != QLatin1Char('\n') && all[n] != QLatin1Char('\r'))
+            ++n;
+        return all.left(n) == QLatin1String(".LOG");
+    };
+    if (SettingIsOn(settings().autoWidth) && !firstLineIsLog(text.text)) {
+        LongestLineCounter counter(EffectiveTabSize());
+        counter.addText(text.text, TMemoPad::MaxLineRead);
+        longest = counter.longest();
+    }
+
     Memo1->viewport()->setUpdatesEnabled(false);
-    const QMetaObject::Connection progress =
-        connect(Memo1, &TMemoPad::textProgress, this, &TformMain::WorkStep);
     Memo1->setText(std::move(text.text));
-    disconnect(progress);
     Memo1->viewport()->setUpdatesEnabled(true);
-    EndWork();
     InsertLogStamp();
     SetModified(false);
     SetCurrentDocument(path, used);
     ApplyTabStops();
     if (SettingIsOn(settings().autoWidth))
-        ApplyAutoWidth();
+        ApplyAutoWidth(longest);
     return true;
 }
 

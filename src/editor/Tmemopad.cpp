@@ -279,11 +279,30 @@ void TMemoPad::layOutThrough(int blockNumber) const
     // blockBoundingRect lays a block out when it has no layout yet, which also
     // records its row count in the document's line-number tree.
     QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    auto *self = const_cast<TMemoPad *>(this);
+    const bool report = !reportingWrap && blockNumber - laidOutBlocks > LongWrap;
+    if (report) {
+        reportingWrap = true;
+        emit self->workStarted();
+    }
     QTextBlock block = document()->findBlockByNumber(laidOutBlocks);
+    int sinceReport = 0;
     while (block.isValid() && laidOutBlocks <= blockNumber) {
         layout->blockBoundingRect(block);
         block = block.next();
         ++laidOutBlocks;
+        if (report && ++sinceReport == 4096) {
+            sinceReport = 0;
+            emit self->workProgress(laidOutBlocks, blockNumber + 1);
+            // Events processed meanwhile may have moved the index on or
+            // reset it (a width change): carry on from where it stands.
+            syncWrapIndex();
+            block = document()->findBlockByNumber(laidOutBlocks);
+        }
+    }
+    if (report) {
+        reportingWrap = false;
+        emit self->workFinished();
     }
 }
 
@@ -378,6 +397,9 @@ void TMemoPad::setText(QString text)
         // the cursor measures no line in between.
         doc->setUndoRedoEnabled(false);
         const qsizetype total = body.size();
+        const bool report = total > TextPiece;
+        if (report)
+            emit workStarted();
         QTextCursor cursor(doc);
         cursor.beginEditBlock();
         cursor.select(QTextCursor::Document);
@@ -390,13 +412,15 @@ void TMemoPad::setText(QString text)
             cursor.insertText(body.mid(start));
             body.truncate(start);
             body.squeeze();
-            if (total > TextPiece)
-                emit textProgress(total - body.size(), total);
+            if (report)
+                emit workProgress(total - body.size(), total);
         }
         dropLoneBlockLayout();
         cursor.endEditBlock();
         doc->setUndoRedoEnabled(true);
         keepLongLineGlyphs(total);
+        if (report)
+            emit workFinished();
         doc->setModified(false);
         setTextCursor(QTextCursor(doc));
     }

@@ -65,6 +65,8 @@ public:
     // setText takes the text in pieces of this many characters and reports
     // its progress after each when there is more than one.
     static constexpr int TextPiece = 1 << 20;
+    // A wrap query that must lay out more lines than this reports progress.
+    static constexpr int LongWrap = 20000;
 
     struct CharPosition {
         int index = -1; // character index, -1 when no character was found
@@ -153,8 +155,13 @@ signals:
     void mouseDown(QMouseEvent *event);
     void mouseMove(QMouseEvent *event);
     void mouseUp(QMouseEvent *event);
-    // During setText: characters of `total` in the document so far.
-    void textProgress(qint64 done, qint64 total);
+    // Long work inside the editor: setText of more than one piece (progress in
+    // characters) and a wrap query that lays out many lines (progress in
+    // lines). A receiver may process events at workProgress: the editor
+    // picks up from wherever that leaves it.
+    void workStarted();
+    void workProgress(qint64 done, qint64 total);
+    void workFinished();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -208,6 +215,7 @@ private:
 
     // Lazy wrap index: blocks [0, laidOutBlocks) carry their wrapped layout;
     // [dirtyFirst, dirtyLast] were edited since and get laid out again first.
+    mutable bool reportingWrap = false;
     mutable int laidOutBlocks = 0;
     mutable int dirtyFirst = -1;
     mutable int dirtyLast = -1;

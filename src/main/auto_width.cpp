@@ -9,7 +9,7 @@
 #include <QLayout>
 
 
-void TformMain::ApplyAutoWidth()
+void TformMain::ApplyAutoWidth(int knownLongest)
 {
     if (Memo1->textLength() == 0)
         return;
@@ -17,8 +17,12 @@ void TformMain::ApplyAutoWidth()
     // Wrapped rows are not lines of the document: the lines are read as they
     // are without word wrap.
     const int averageWidth = QFontMetrics(Memo1->font(), Memo1).averageCharWidth();
-    LongestLineCounter counter(EffectiveTabSize());
-    Memo1->forEachTextLine([&counter](const QString &line) { counter.addLine(line); });
+    int longest = knownLongest;
+    if (longest < 0) {
+        LongestLineCounter counter(EffectiveTabSize());
+        Memo1->forEachTextLine([&counter](const QString &line) { counter.addLine(line); });
+        longest = counter.longest();
+    }
 
     // Before the window is first shown the editor has no geometry yet.
     if (layout())
@@ -28,7 +32,7 @@ void TformMain::ApplyAutoWidth()
     SettingsCatalogue &s = settings();
     const AutoWidthLimits limits{SettingAsInt(s.autoWidthPadding), SettingAsInt(s.autoWidthMax),
                                  SettingAsInt(s.autoWidthMin)};
-    if (const std::optional<int> width = AutoWindowWidth(averageWidth, counter.longest(), frame, limits))
+    if (const std::optional<int> width = AutoWindowWidth(averageWidth, longest, frame, limits))
         resize(*width, height());
 }
 

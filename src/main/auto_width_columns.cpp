@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 
-int LineColumns(const QString &line, int tabSize)
+int LineColumns(QStringView line, int tabSize)
 {
     const int length = int(line.size());
     if (tabSize <= 1)
@@ -21,9 +21,26 @@ int LineColumns(const QString &line, int tabSize)
     return length + extra;
 }
 
-void LongestLineCounter::addLine(const QString &line)
+void LongestLineCounter::addLine(QStringView line)
 {
     columns = std::max(columns, LineColumns(line, tab));
+}
+
+void LongestLineCounter::addText(QStringView text, int maxLine)
+{
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        const QChar c = i < n ? text[i] : QChar();
+        if (i < n && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        // The list leaves out a last line that is empty.
+        if (i < n || i > start)
+            addLine(text.mid(start, std::min<qsizetype>(i - start, maxLine)));
+        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
 }
 
 std::optional<int> AutoWindowWidth(int averageCharWidth, int longestColumns, int frame,

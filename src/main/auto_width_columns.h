@@ -3,18 +3,22 @@
 // line takes on screen and the window width that follows from the longest.
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
 // Columns of one line as the editor shows it: each tab reaches to the next
 // multiple of tabSize. A tab size below 1 counts a tab as one column.
-int LineColumns(const QString &line, int tabSize);
+int LineColumns(QStringView line, int tabSize);
 
 // Collects the longest line of a text in one pass.
 class LongestLineCounter {
 public:
     explicit LongestLineCounter(int tabSize) : tab(tabSize) {}
-    void addLine(const QString &line);
+    void addLine(QStringView line);
+    // Every line of a text with LF, CR or CR LF breaks, each cut to maxLine
+    // characters as the editor's line list gives them.
+    void addText(QStringView text, int maxLine);
     // -1 while no line was added.
     int longest() const { return columns; }
 

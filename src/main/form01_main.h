@@ -258,7 +258,8 @@ public:
     void connectEditCommands();
 
     // ---- auto width (main/auto_width.cpp) ----
-    void ApplyAutoWidth();
+    // knownLongest: the longest line's columns when the caller has them.
+    void ApplyAutoWidth(int knownLongest = -1);
     void autoWidth1Click();
 
     // ---- recent files (documents/recent_files.cpp) ----

@@ -193,6 +193,9 @@ void TformMain::connectStatusBarCommands()
     }
 
     connect(Memo1, &TMemoPad::keyUp, this, &TformMain::Memo1KeyUp);
+    connect(Memo1, &TMemoPad::workStarted, this, &TformMain::BeginWork);
+    connect(Memo1, &TMemoPad::workProgress, this, &TformMain::WorkStep);
+    connect(Memo1, &TMemoPad::workFinished, this, &TformMain::EndWork);
 }
 
 // ---- progress of long work ----

@@ -10,6 +10,8 @@ private slots:
     void lineColumns_data();
     void lineColumns();
     void longestLine();
+    void textLines_data();
+    void textLines();
     void windowWidth_data();
     void windowWidth();
     void noLineLeavesWidth();
@@ -52,6 +54,33 @@ void TestAutoWidthColumns::longestLine()
     counter.addLine(QStringLiteral("ab\tc"));
     counter.addLine(QStringLiteral("abcdefg"));
     QCOMPARE(counter.longest(), 9);
+}
+
+// The longest line measured on a whole text must match the editor's line
+// list: every break kind, a last empty line left out, lines cut short.
+void TestAutoWidthColumns::textLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxLine");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("empty") << QString() << 4096 << -1;
+    QTest::newRow("only a break") << QStringLiteral("\r\n") << 4096 << 0;
+    QTest::newRow("CR LF, CR and LF") << QStringLiteral("ab\r\nabcd\rabc\nx") << 4096 << 4;
+    QTest::newRow("CR LF is one break") << QStringLiteral("abc\r\n\r\nab") << 4096 << 3;
+    QTest::newRow("last empty line left out") << QStringLiteral("abcde\r\n") << 4096 << 5;
+    QTest::newRow("tab") << QStringLiteral("a\tb\nxy") << 4096 << 9;
+    QTest::newRow("cut before the tab") << QStringLiteral("abcd\t") << 4 << 4;
+    QTest::newRow("long line cut") << QString(5000, QLatin1Char('m')) + QStringLiteral("\nz") << 4096 << 4096;
+}
+
+void TestAutoWidthColumns::textLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxLine);
+    QFETCH(int, columns);
+    LongestLineCounter counter(8);
+    counter.addText(text, maxLine);
+    QCOMPARE(counter.longest(), columns);
 }
 
 void TestAutoWidthColumns::windowWidth_data()

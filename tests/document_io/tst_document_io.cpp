@@ -756,7 +756,7 @@ void TestDocumentIo::longLoadShowsProgress()
     int steps = 0;
     bool barShown = false;
     bool closeRefused = true;
-    connect(form.Memo1, &TMemoPad::textProgress, &form, [&] {
+    connect(form.Memo1, &TMemoPad::workProgress, &form, [&] {
         ++steps;
         barShown = barShown || form.WorkProgress->isVisible();
         closeRefused = closeRefused && !form.close() && form.isVisible();

@@ -58,6 +58,7 @@ private slots:
     void textInPiecesIsExact();
     void loneLongLineFollowsFontAndTabs();
     void widthChangeKeepsScrollRange();
+    void longWrapQueryReportsProgress();
     void selStartDoesNotScrollSelLengthDoes();
     void setSelKeepsDirection();
     void lineScrollSetsFirstVisibleLine_data();
@@ -445,7 +446,7 @@ void TestMemoPad::textInPiecesIsExact()
     QFETCH(QString, text);
     auto memo = makeMemo();
     QTest::keyClicks(memo.get(), QStringLiteral("old"));
-    QSignalSpy progress(memo.get(), &TMemoPad::textProgress);
+    QSignalSpy progress(memo.get(), &TMemoPad::workProgress);
     memo->setText(text);
 
     QCOMPARE(memo->textLength(), text.size());
@@ -508,6 +509,43 @@ void TestMemoPad::widthChangeKeepsScrollRange()
     memo->setSelStart(200);
     memo->scrollCaret();
     QVERIFY(memo->posFromChar(200).has_value());
+}
+
+// A wrap query far down lays out many lines and reports it; a query made
+// from inside the report (as a repaint or a timer may) lays out further, and
+// the first one carries on from there with the right counts.
+void TestMemoPad::longWrapQueryReportsProgress()
+{
+    auto memo = makeMemo();
+    memo->setWordWrap(true);
+    const int pairs = TMemoPad::LongWrap;
+    QStringList lines;
+    for (int i = 0; i < pairs; ++i)
+        lines << QStringLiteral("x") << QString(columns + 3, QLatin1Char('w')); // 1 row, 2 rows
+    memo->setText(lines.join(QStringLiteral("\r\n")));
+
+    QSignalSpy started(memo.get(), &TMemoPad::workStarted);
+    QSignalSpy finished(memo.get(), &TMemoPad::workFinished);
+    int reports = 0;
+    int nestedLine = -1;
+    connect(memo.get(), &TMemoPad::workProgress, memo.get(), [&](qint64 done, qint64 total) {
+        ++reports;
+        QVERIFY(done <= total);
+        if (reports == 1)
+            nestedLine = memo->lineFromChar(memo->textLength() - 1);
+    });
+    QCOMPARE(memo->getLineCount(), 3 * pairs);
+    QCOMPARE(nestedLine, 3 * pairs - 1);
+    QVERIFY(reports >= 1);
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(finished.count(), 1);
+
+    // Spot checks against the model: line 2k starts pair k.
+    const int pairUnits = 1 + 2 + columns + 3 + 2;
+    for (const int k : {0, 1, pairs / 2, pairs - 1}) {
+        QCOMPARE(memo->lineIndex(3 * k), k * pairUnits);
+        QCOMPARE(memo->lineFromChar(k * pairUnits + 3), 3 * k + 1);
+    }
 }
 
 void TestMemoPad::selStartDoesNotScrollSelLengthDoes()
