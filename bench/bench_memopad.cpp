@@ -118,6 +118,27 @@ void BM_Text50MB(benchmark::State &state)
         benchmark::DoNotOptimize(w.memo->text());
 }
 
+// Ctrl+W at the top of a 50 MB document, as the window does it: capture,
+// switch, restore, the caret's line for the status bar, one paint.
+void BM_WrapSwitchAtTop50MB(benchmark::State &state)
+{
+    Workload &w = big();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.memo->setWordWrap(false);
+        w.memo->setSelStart(0);
+        w.memo->scrollCaret();
+        const ViewState view = CaptureViewState(*w.memo);
+        state.ResumeTiming();
+        w.memo->setWordWrap(true);
+        RestoreViewState(*w.memo, view);
+        benchmark::DoNotOptimize(w.memo->lineFromChar(w.memo->selStart()));
+        w.memo->viewport()->repaint();
+    }
+    state.counters["rssMB"] = double(residentMegabytes());
+    w.memo->setWordWrap(false);
+}
+
 // The first query under word wrap lays out every block up to the one it
 // needs; this one needs the last block.
 void BM_FirstWrapLayout50MB(benchmark::State &state)
@@ -294,6 +315,9 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("BM_SetText50MB", BM_SetText50MB)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Text50MB", BM_Text50MB)->Iterations(3)->Unit(benchmark::kMillisecond);
     registerQueries(0);
+    benchmark::RegisterBenchmark("BM_WrapSwitchAtTop50MB", BM_WrapSwitchAtTop50MB)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_FirstWrapLayout50MB", BM_FirstWrapLayout50MB)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
