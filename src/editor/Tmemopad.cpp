@@ -8,14 +8,17 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <vector>
 
@@ -115,6 +118,10 @@ TMemoPad::TMemoPad(QWidget *parent)
     viewport()->setMouseTracking(true);
     connect(document(), &QTextDocument::contentsChange, this, &TMemoPad::onContentsChange);
     knownBlockCount = document()->blockCount();
+    wrapTimer = new QTimer(this);
+    wrapTimer->setSingleShot(true);
+    wrapTimer->setInterval(0);
+    connect(wrapTimer, &QTimer::timeout, this, &TMemoPad::wrapInBackground);
     applyTabStops();
 }
 
@@ -202,8 +209,35 @@ void TMemoPad::resetWrapIndex() const
 {
     laidOutBlocks = 0;
     dirtyFirst = dirtyLast = -1;
+    sentinelBlock = -1;
     indexWidth = viewport()->width();
     indexWraps = wordWrap();
+    scheduleWrap();
+}
+
+void TMemoPad::scheduleWrap() const
+{
+    // A large document is wrapped in the background in slices short enough
+    // to keep the window answering, so that queries far down find it done.
+    if (wordWrap() && document()->blockCount() > LongWrap && laidOutBlocks < document()->blockCount())
+        wrapTimer->start();
+}
+
+void TMemoPad::wrapInBackground()
+{
+    if (!wordWrap()) {
+        emit wrapProgress(0, 0); // switched off: nothing left to do
+        return;
+    }
+    syncWrapIndex();
+    const int total = document()->blockCount();
+    QElapsedTimer clock;
+    clock.start();
+    while (laidOutBlocks < total && clock.elapsed() < 25)
+        layOutThrough(std::min(total - 1, laidOutBlocks + 255));
+    emit wrapProgress(laidOutBlocks, total);
+    if (laidOutBlocks < total)
+        wrapTimer->start();
 }
 
 void TMemoPad::onContentsChange(int from, int charsRemoved, int charsAdded)
@@ -216,6 +250,7 @@ void TMemoPad::onContentsChange(int from, int charsRemoved, int charsAdded)
     if (!wordWrap() || laidOutBlocks == 0) {
         laidOutBlocks = 0;
         dirtyFirst = dirtyLast = -1;
+        scheduleWrap();
         return;
     }
     const int first = doc->findBlock(from).blockNumber();
@@ -230,10 +265,13 @@ void TMemoPad::onContentsChange(int from, int charsRemoved, int charsAdded)
             dirtyLast = std::max(dirtyLast > oldLast ? dirtyLast + delta : dirtyLast, last);
         }
     }
+    if (sentinelBlock >= first)
+        sentinelBlock = sentinelBlock > oldLast ? sentinelBlock + delta : -1;
     if (laidOutBlocks <= first)
         return;
     if (laidOutBlocks <= oldLast) {
         laidOutBlocks = first;
+        scheduleWrap();
     } else {
         laidOutBlocks += delta;
         dirtyFirst = dirtyFirst < 0 ? first : std::min(dirtyFirst, first);
@@ -242,6 +280,7 @@ void TMemoPad::onContentsChange(int from, int charsRemoved, int charsAdded)
     if (dirtyFirst >= 0 && dirtyLast - dirtyFirst >= MaxDirtyBlocks) {
         laidOutBlocks = std::min(laidOutBlocks, dirtyFirst);
         dirtyFirst = dirtyLast = -1;
+        scheduleWrap();
     }
 }
 
@@ -255,20 +294,101 @@ void TMemoPad::syncWrapIndex() const
         laidOutBlocks = knownBlockCount;
     if (dirtyFirst >= laidOutBlocks)
         dirtyFirst = dirtyLast = -1;
-    // A relayout that no event told us about clears every block's layout.
-    if (laidOutBlocks > 0 && dirtyFirst != 0
-        && document()->firstBlock().layout()->lineCount() == 0) {
+    // A relayout that no event told us about clears every block's layout and
+    // counts each block as one row again: the first block of several rows
+    // that the index laid out shows it.
+    if (sentinelBlock >= 0 && sentinelBlock < laidOutBlocks
+        && !(dirtyFirst >= 0 && dirtyFirst <= sentinelBlock && sentinelBlock <= dirtyLast)
+        && document()->findBlockByNumber(sentinelBlock).layout()->lineCount() == 0) {
         resetWrapIndex();
         return;
     }
     if (dirtyFirst < 0)
         return;
-    QAbstractTextDocumentLayout *layout = document()->documentLayout();
     QTextBlock block = document()->findBlockByNumber(dirtyFirst);
     const int last = std::min(dirtyLast, laidOutBlocks - 1);
     for (int n = dirtyFirst; n <= last && block.isValid(); ++n, block = block.next())
-        layout->blockBoundingRect(block);
+        countRows(block);
     dirtyFirst = dirtyLast = -1;
+}
+
+void TMemoPad::countRows(QTextBlock block) const
+{
+    if (fitsOneRow(block)) {
+        // Edits elsewhere may have left an old count behind.
+        if (block.lineCount() != 1)
+            block.setLineCount(1);
+        return;
+    }
+    // blockBoundingRect lays a block out when it has no layout yet, which also
+    // records its row count in the document's line-number tree.
+    document()->documentLayout()->blockBoundingRect(block);
+    const int number = block.blockNumber();
+    if (block.lineCount() > 1 && (sentinelBlock < 0 || number < sentinelBlock))
+        sentinelBlock = number;
+}
+
+bool TMemoPad::fitsOneRow(const QTextBlock &block) const
+{
+    // A line of plain characters of one fixed advance that is a character
+    // narrower than the row cannot wrap: no layout is needed to count it.
+    const QFont font = document()->defaultFont();
+    if (font != cellFont || cellClass.empty()) {
+        cellFont = font;
+        cellClass.assign(0x10000, CellUnknown);
+        const qreal advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));
+        cellAdvance = advance;
+        cellWidth = std::ceil(advance);
+    }
+    // The editor gives its layout the viewport's width to wrap at.
+    const qreal rowWidth = viewport()->width() - 2 * document()->documentMargin();
+    const int characters = block.length() - 1;
+    if (cellWidth <= 0 || rowWidth <= 0 || (characters + 1) * cellWidth > rowWidth)
+        return false;
+    const QString text = block.text();
+    for (const QChar c : text) {
+        quint8 &kind = cellClass[c.unicode()];
+        if (kind == CellUnknown)
+            kind = plainCell(c) ? CellPlain : CellOther;
+        if (kind != CellPlain)
+            return false;
+    }
+    return true;
+}
+
+bool TMemoPad::plainCell(QChar c) const
+{
+    // Characters that need no shaping, no fallback font and no second cell:
+    // the simple scripts and the common symbols (box drawing, blocks) that
+    // the font has at its one advance.
+    switch (c.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        break;
+    }
+    switch (c.script()) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+        break;
+    default:
+        return false;
+    }
+    if (c == QChar(0x00AD))
+        return false; // a soft hyphen is a break opportunity of no width
+    const QFontMetricsF metrics(cellFont);
+    return metrics.inFont(c) && metrics.horizontalAdvance(c) == cellAdvance;
 }
 
 void TMemoPad::layOutThrough(int blockNumber) const
@@ -276,9 +396,6 @@ void TMemoPad::layOutThrough(int blockNumber) const
     syncWrapIndex();
     if (blockNumber < laidOutBlocks)
         return;
-    // blockBoundingRect lays a block out when it has no layout yet, which also
-    // records its row count in the document's line-number tree.
-    QAbstractTextDocumentLayout *layout = document()->documentLayout();
     auto *self = const_cast<TMemoPad *>(this);
     const bool report = !reportingWrap && blockNumber - laidOutBlocks > LongWrap;
     if (report) {
@@ -288,7 +405,7 @@ void TMemoPad::layOutThrough(int blockNumber) const
     QTextBlock block = document()->findBlockByNumber(laidOutBlocks);
     int sinceReport = 0;
     while (block.isValid() && laidOutBlocks <= blockNumber) {
-        layout->blockBoundingRect(block);
+        countRows(block);
         block = block.next();
         ++laidOutBlocks;
         if (report && ++sinceReport == 4096) {

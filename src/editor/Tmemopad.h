@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QPlainTextEdit>
 #include <QPoint>
 #include <QString>
@@ -8,9 +9,11 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QKeyEvent;
 class QMimeData;
+class QTimer;
 class QMouseEvent;
 
 // The editor control. It speaks the old multi-line edit control's contract in
@@ -162,6 +165,9 @@ signals:
     void workStarted();
     void workProgress(qint64 done, qint64 total);
     void workFinished();
+    // Word wrap of a large document goes on in the background: lines of
+    // `total` wrapped so far; done == total at the end.
+    void wrapProgress(qint64 done, qint64 total);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -191,6 +197,11 @@ private:
     void resetWrapIndex() const;
     void syncWrapIndex() const;
     void layOutThrough(int blockNumber) const;
+    void countRows(QTextBlock block) const;
+    void scheduleWrap() const;
+    void wrapInBackground();
+    QTimer *wrapTimer = nullptr;
+    bool fitsOneRow(const QTextBlock &block) const;
 
     QTextBlock blockOfUnit(int unit, int *offset) const;
     int blockStartUnit(const QTextBlock &block) const;
@@ -216,6 +227,14 @@ private:
     // Lazy wrap index: blocks [0, laidOutBlocks) carry their wrapped layout;
     // [dirtyFirst, dirtyLast] were edited since and get laid out again first.
     mutable bool reportingWrap = false;
+    mutable int sentinelBlock = -1; // first indexed block of several rows
+    // Which characters take exactly one cell of the font, found out as met.
+    enum : quint8 { CellUnknown, CellPlain, CellOther };
+    mutable QFont cellFont;
+    mutable std::vector<quint8> cellClass;
+    mutable qreal cellAdvance = 0;
+    mutable qreal cellWidth = 0;
+    bool plainCell(QChar c) const;
     mutable int laidOutBlocks = 0;
     mutable int dirtyFirst = -1;
     mutable int dirtyLast = -1;

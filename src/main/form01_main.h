@@ -320,6 +320,7 @@ public:
     void BeginWork();
     void WorkStep(qint64 done, qint64 total);
     void EndWork();
+    void ShowBackgroundWork(qint64 done, qint64 total);
     bool IsWorking() const { return workDepth > 0; }
 
 protected:
@@ -330,6 +331,7 @@ protected:
 
 private:
     QElapsedTimer workClock;
+    QElapsedTimer backgroundClock;
     int workDepth = 0;
 
     void buildMenus();

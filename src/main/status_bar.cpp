@@ -196,6 +196,7 @@ void TformMain::connectStatusBarCommands()
     connect(Memo1, &TMemoPad::workStarted, this, &TformMain::BeginWork);
     connect(Memo1, &TMemoPad::workProgress, this, &TformMain::WorkStep);
     connect(Memo1, &TMemoPad::workFinished, this, &TformMain::EndWork);
+    connect(Memo1, &TMemoPad::wrapProgress, this, &TformMain::ShowBackgroundWork);
 }
 
 // ---- progress of long work ----
@@ -222,6 +223,22 @@ void TformMain::WorkStep(qint64 done, qint64 total)
 
 void TformMain::EndWork()
 {
-    if (workDepth > 0 && --workDepth == 0)
+    if (workDepth > 0 && --workDepth == 0 && !backgroundClock.isValid())
         WorkProgress->hide();
+}
+
+void TformMain::ShowBackgroundWork(qint64 done, qint64 total)
+{
+    if (done >= total || total <= 0) {
+        backgroundClock.invalidate();
+        if (!IsWorking())
+            WorkProgress->hide();
+        return;
+    }
+    if (!backgroundClock.isValid())
+        backgroundClock.start();
+    if (IsWorking() || !isVisible() || backgroundClock.elapsed() < workProgressDelayMs)
+        return;
+    WorkProgress->setValue(int(done * 1000 / total));
+    WorkProgress->show();
 }

@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextLayout>
 #include <QUrl>
 #include <QtTest>
 
@@ -59,6 +60,9 @@ private slots:
     void loneLongLineFollowsFontAndTabs();
     void widthChangeKeepsScrollRange();
     void longWrapQueryReportsProgress();
+    void largeDocumentWrapsInBackground();
+    void wrapCountsMatchLayout_data();
+    void wrapCountsMatchLayout();
     void selStartDoesNotScrollSelLengthDoes();
     void setSelKeepsDirection();
     void lineScrollSetsFirstVisibleLine_data();
@@ -546,6 +550,113 @@ void TestMemoPad::longWrapQueryReportsProgress()
         QCOMPARE(memo->lineIndex(3 * k), k * pairUnits);
         QCOMPARE(memo->lineFromChar(k * pairUnits + 3), 3 * k + 1);
     }
+}
+
+// Word wrap on a large document goes on while the event loop runs; once it
+// is done a query at the end lays out nothing more, and the counts are right.
+void TestMemoPad::largeDocumentWrapsInBackground()
+{
+    auto memo = makeMemo();
+    const int pairs = TMemoPad::LongWrap;
+    QStringList lines;
+    for (int i = 0; i < pairs; ++i)
+        lines << QStringLiteral("x") << QString(columns + 3, QLatin1Char('w')); // 1 row, 2 rows
+    memo->setText(lines.join(QStringLiteral("\r\n")));
+    QSignalSpy progress(memo.get(), &TMemoPad::wrapProgress);
+    memo->setWordWrap(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty()
+                                 && progress.last().at(0).toLongLong() == 2 * pairs
+                                 && progress.last().at(1).toLongLong() == 2 * pairs,
+                             60000);
+    QVERIFY(progress.count() >= 2);
+
+    QSignalSpy started(memo.get(), &TMemoPad::workStarted);
+    QCOMPARE(memo->lineFromChar(memo->textLength()), 3 * pairs - 1);
+    QCOMPARE(memo->getLineCount(), 3 * pairs);
+    QCOMPARE(started.count(), 0);
+
+    // Switched off midway, the background reports that it stopped.
+    memo->setWordWrap(false);
+    memo->setWordWrap(true);
+    memo->setWordWrap(false);
+    QTRY_VERIFY(!progress.isEmpty() && progress.last().at(1).toLongLong() == 0);
+}
+
+// Lines that plainly fit are counted as one row without being laid out; the
+// counts must be exactly Qt's own, around the width and with characters that
+// are wider, narrower or need a fallback font.
+void TestMemoPad::wrapCountsMatchLayout_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("narrow") << 203;
+    QTest::newRow("standard") << 320;
+    QTest::newRow("wide") << 611;
+}
+
+void TestMemoPad::wrapCountsMatchLayout()
+{
+    QFETCH(int, width);
+    auto memo = makeMemo(width);
+    memo->setWordWrap(true);
+    const int cols = (memo->viewport()->width() - 8) / qCeil(QFontMetricsF(testFont()).horizontalAdvance(QLatin1Char(' ')));
+    QStringList lines;
+    for (int n = cols - 3; n <= cols + 2; ++n) {
+        lines << QString(n, QLatin1Char('m'));
+        lines << QString(n - 1, QLatin1Char('a')) + QLatin1Char(' ');
+        lines << QStringLiteral("word ").repeated(n / 5) + QStringLiteral("end");
+        lines << QString(n / 2, QLatin1Char('\t'));
+        lines << QString(n - 2, QChar(0x00E9)) + QChar(0x00A0) + QChar(0x00AD);
+        lines << QString(n / 2, QChar(0x6F22));
+        lines << QString(n - 2, QChar(0x2588));
+        lines << QString(n + 20, QLatin1Char(' '));
+        lines << QString();
+        lines << QStringLiteral("short");
+    }
+    memo->setText(lines.join(QStringLiteral("\r\n")));
+
+    const auto check = [&memo](const char *when) {
+        const int count = memo->getLineCount();
+        QVector<int> firstRows;
+        int skipped = 0;
+        for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next()) {
+            firstRows << memo->lineFromChar(b.position() + b.blockNumber());
+            skipped += b.layout()->lineCount() == 0 ? 1 : 0;
+        }
+        if (QLatin1String(when) == QLatin1String("opened"))
+            QVERIFY(skipped > 0);
+
+        // Qt's own layout of every block is the truth.
+        int row = 0;
+        for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next()) {
+            memo->document()->documentLayout()->blockBoundingRect(b);
+            QVERIFY2(firstRows.at(b.blockNumber()) == row,
+                     qPrintable(QStringLiteral("%1, block %2: %3 rows before, the index says %4")
+                                    .arg(QLatin1String(when)).arg(b.blockNumber()).arg(row)
+                                    .arg(firstRows.at(b.blockNumber()))));
+            row += std::max(1, b.layout()->lineCount());
+        }
+        QCOMPARE(count, row);
+    };
+    check("opened");
+    if (QTest::currentTestFailed())
+        return;
+
+    // Edits over several lines leave changed blocks with their old counts;
+    // each shortened wrapped line must count as one row again.
+    QTextBlock block = memo->document()->firstBlock();
+    for (int k = 0; k < 12; ++k)
+        block = block.next();
+    const int from = block.position() + block.blockNumber();
+    memo->replaceRange(from, from + block.length() + 1 + block.next().length(), QStringLiteral("x\r\ny"));
+    const int tail = memo->textLength() - 40;
+    // A break typed into a wrapped line out of view: its first half keeps
+    // the count of two rows until it is counted again.
+    block = memo->document()->findBlockByNumber(40);
+    QVERIFY(block.text() == QString(cols + 1, QLatin1Char('m')));
+    const int split = block.position() + block.blockNumber() + 3;
+    memo->replaceRange(split, split, QStringLiteral("\r\n"));
+    memo->replaceRange(tail - 300, tail, QStringLiteral("tail"));
+    check("edited");
 }
 
 void TestMemoPad::selStartDoesNotScrollSelLengthDoes()
