@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFont>
+#include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QScrollBar>
 
@@ -290,6 +291,63 @@ void BM_WrapSwitchOff10MB(benchmark::State &state)
     }
 }
 
+// One line of 2 MB, unwrapped: a typed character, a caret step and a
+// selection to the line's end, each with the repaint it causes.
+Workload longLineWorkload;
+
+Workload &longLine()
+{
+    Workload &workload = longLineWorkload;
+    if (!workload.memo) {
+        workload.memo = makeMemo();
+        QString line = makeDocument(2 * 1000 * 1000, 3);
+        line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        workload.memo->setText(line);
+        workload.memo->setSelStart(1000 * 1000);
+        workload.memo->viewport()->repaint();
+    }
+    return workload;
+}
+
+void sendKey(QWidget *to, int key, Qt::KeyboardModifiers modifiers, const QString &text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(to, &release);
+}
+
+void BM_LongLineType(benchmark::State &state)
+{
+    Workload &w = longLine();
+    for (auto _ : state) {
+        sendKey(w.memo.get(), Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        w.memo->viewport()->repaint();
+    }
+}
+
+void BM_LongLineCaretStep(benchmark::State &state)
+{
+    Workload &w = longLine();
+    for (auto _ : state) {
+        sendKey(w.memo.get(), Qt::Key_Right, Qt::NoModifier);
+        w.memo->viewport()->repaint();
+    }
+}
+
+void BM_LongLineSelectToEnd(benchmark::State &state)
+{
+    Workload &w = longLine();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.memo->setSelStart(1000 * 1000);
+        w.memo->viewport()->repaint();
+        state.ResumeTiming();
+        sendKey(w.memo.get(), Qt::Key_End, Qt::ShiftModifier);
+        w.memo->viewport()->repaint();
+    }
+}
+
 // Argument 0: no word wrap, 1: word wrap.
 void registerQueries(int wrap)
 {
@@ -331,6 +389,11 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("BM_WrapSwitchOff10MB", BM_WrapSwitchOff10MB)
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
+
+    for (const auto &[name, function] :
+         {std::pair{"BM_LongLineType", BM_LongLineType}, std::pair{"BM_LongLineCaretStep", BM_LongLineCaretStep},
+          std::pair{"BM_LongLineSelectToEnd", BM_LongLineSelectToEnd}})
+        benchmark::RegisterBenchmark(name, function)->Iterations(5)->Unit(benchmark::kMillisecond);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
