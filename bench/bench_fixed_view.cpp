@@ -5,6 +5,7 @@
 // opening, typing into a 2 MB line and painting cost when no line is ever
 // laid out whole. Compare with bench_memopad's figures for TMemoPad.
 
+#include "bench_memory.h"
 #include "bench_text.h"
 
 #include <QAbstractScrollArea>
@@ -21,18 +22,6 @@
 #include <vector>
 
 namespace {
-
-long residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
-    }
-    return -1;
-}
 
 class FixedView : public QAbstractScrollArea {
 public:

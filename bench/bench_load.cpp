@@ -16,6 +16,7 @@
 #include "main/form01_main.h"
 #include "platform/seams.h"
 #include "settings/settings_store.h"
+#include "bench_memory.h"
 #include "silent_boxes.h"
 
 #include <QApplication>
@@ -29,7 +30,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -104,18 +104,6 @@ bool writeFiles()
             return false;
     }
     return true;
-}
-
-long statusKilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 // Makes VmHWM start again from the current resident size.

@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 
+#include "bench_memory.h"
 #include "bench_text.h"
 
 #include <benchmark/benchmark.h>
@@ -23,18 +24,6 @@
 namespace {
 
 constexpr int QueryCount = 4096;
-
-long residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
-    }
-    return -1;
-}
 
 std::unique_ptr<TMemoPad> makeMemo()
 {

@@ -508,10 +508,9 @@ void TMemoPad::setText(QString text)
     QTextDocument *doc = document();
     if (!body.isEmpty()) {
         // Inserted from the end in pieces, each cut off the source at once, so
-        // that the text and the document never both hold all of it. The
-        // document's per-line cost is the same as a single insertion's.
-        // One edit block: the layout hears of the change once, at the end, and
-        // the cursor measures no line in between.
+        // that the text and the document never both hold all of it; inside
+        // one edit block, so that the layout hears of the change once, at the
+        // end, and the cursor measures no line in between.
         doc->setUndoRedoEnabled(false);
         const qsizetype total = body.size();
         const bool report = total > TextPiece;

@@ -5,6 +5,7 @@
 # settings store (the registry hive, and settings.ini if the program folder
 # has one) is byte for byte what it was before F8.
 set -u
+. "$(dirname "$0")/../smoke/quit.sh"
 program=$1
 hive="${XDG_CONFIG_HOME:?}/orvane/registry.reg"
 ini="$(dirname "$(readlink -f "$program")")/settings.ini"
@@ -48,11 +49,5 @@ else
 fi
 
 xdotool windowfocus --sync "$window" || fail "could not focus the window again"
-xdotool key ctrl+q
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not exit after Ctrl+Q"
-wait "$pid" || fail "exit status $?"
+quit_and_wait
 echo "options smoke: F8 opened 'Options', Escape closed it, the store is unchanged"

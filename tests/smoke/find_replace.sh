@@ -4,6 +4,7 @@
 # window with Escape, types a replacement over the found word, saves with
 # Ctrl+S and checks the file's bytes: exactly that word replaced.
 set -u
+. "$(dirname "$0")/quit.sh"
 program=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvane-find.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -39,14 +40,7 @@ timeout 10 xdotool search --sync --onlyvisible --name '^find\.txt - Orvane\*$' >
 xdotool key ctrl+s
 timeout 10 xdotool search --sync --onlyvisible --name '^find\.txt - Orvane$' >/dev/null \
   || fail "Ctrl+S did not save"
-xdotool key ctrl+q
-
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not exit after Ctrl+Q"
-wait "$pid" || fail "exit status $?"
+quit_and_wait
 cmp "$work/find.txt" "$work/expected" || {
   od -c "$work/find.txt" | head
   fail "the saved file is not the original with the word replaced"

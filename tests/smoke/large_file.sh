@@ -5,6 +5,7 @@
 # a character and takes it back, saves with Ctrl+S and checks that the file's
 # bytes are exactly what they were.
 set -u
+. "$(dirname "$0")/quit.sh"
 program=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvane-large.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -36,13 +37,6 @@ timeout 30 xdotool search --sync --onlyvisible --name '^large\.txt - Orvane\*$' 
 xdotool key BackSpace ctrl+s
 timeout 30 xdotool search --sync --onlyvisible --name '^large\.txt - Orvane$' >/dev/null \
   || fail "Ctrl+S did not save"
-xdotool key ctrl+q
-
-for _ in $(seq 1 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not exit after Ctrl+Q"
-wait "$pid" || fail "exit status $?"
+quit_and_wait 300
 cmp "$work/large.txt" "$work/expected" || fail "the saved file differs from the original"
 echo "large file smoke: opened, wrapped, edited back and saved byte for byte"

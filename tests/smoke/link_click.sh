@@ -4,6 +4,7 @@
 # desktop's opener (a stand-in xdg-open first on PATH, recording its
 # arguments) was handed exactly that URL and nothing else.
 set -u
+. "$(dirname "$0")/quit.sh"
 program=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvane-link.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -37,10 +38,4 @@ done
 [ "$(cat "$work/opened")" = "$url" ] || fail "the opener got: $(cat "$work/opened")"
 echo "link smoke: the opener got exactly $url"
 
-xdotool key ctrl+q
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not exit after Ctrl+Q"
-wait "$pid" || fail "exit status $?"
+quit_and_wait
