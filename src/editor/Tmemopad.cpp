@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -94,6 +95,31 @@ QString convertBreaks(const QString &text, QLatin1String lineBreak, bool separat
         out.append(lineBreak);
     }
     return out;
+}
+
+// convertBreaks(text, "\n", false) in the string's own memory: a loaded
+// document is too large to hold twice.
+void breaksToLfInPlace(QString &text)
+{
+    const qsizetype n = text.size();
+    const QChar *s = text.constData();
+    qsizetype first = 0;
+    while (first < n && s[first] != QLatin1Char('\r'))
+        ++first;
+    if (first == n)
+        return;
+    QChar *d = text.data();
+    qsizetype kept = first;
+    for (qsizetype i = first; i < n; ++i) {
+        QChar c = d[i];
+        if (c == QLatin1Char('\r')) {
+            if (i + 1 < n && d[i + 1] == QLatin1Char('\n'))
+                ++i;
+            c = QLatin1Char('\n');
+        }
+        d[kept++] = c;
+    }
+    text.truncate(kept);
 }
 
 qreal characterWidth(const QFont &font)
@@ -497,8 +523,8 @@ QString TMemoPad::text() const
 void TMemoPad::setText(QString text)
 {
     std::fill(std::begin(standIns), std::end(standIns), char16_t(0));
-    QString body = hideSeparators(convertBreaks(text, QLatin1String("\n"), false), false);
-    text = QString(); // body is now the only copy
+    breaksToLfInPlace(text);
+    QString body = hideSeparators(std::move(text), false);
     dropLoneBlockLayout();
     // setPlainText clears undo, the caret and the scroll position. A document
     // of one block that had one block before is laid out at once after a

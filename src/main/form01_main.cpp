@@ -8,11 +8,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenu>
 #include <QProgressBar>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 
 TformMain::TformMain(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent)
@@ -311,8 +313,19 @@ void TformMain::EvaluateCommandLine(const QStringList &arguments)
     commandLine = ParseCommandLine(arguments.mid(1));
     if (commandLine.kind == CommandLineRequest::Kind::Position)
         move(commandLine.left, commandLine.top);
-    else if (commandLine.kind == CommandLineRequest::Kind::OpenFile)
+    if (commandLine.kind != CommandLineRequest::Kind::OpenFile)
+        return;
+    // A small file is in place before the window first shows, sized to it; a
+    // large one would keep the window from appearing until it is loaded.
+    if (QFileInfo(commandLine.file).size() < LoadAfterShowBytes) {
         LoadDocument(commandLine.file, QString());
+        return;
+    }
+    QTimer::singleShot(0, this, [this] {
+        // The window paints once before the file's bytes are read and decoded.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        LoadDocument(commandLine.file, QString());
+    });
 }
 
 void TformMain::closeEvent(QCloseEvent *event)

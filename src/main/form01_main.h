@@ -134,6 +134,9 @@ public:
     void FormClose();
     void FormDestroy();
     void EvaluateCommandLine(const QStringList &arguments);
+    // A file named on the command line that is at least this large opens
+    // once the window is up, so that its progress shows.
+    static constexpr qint64 LoadAfterShowBytes = qint64(4) << 20;
 
     // ---- commands ----
     void New1Click();

@@ -92,6 +92,8 @@ private slots:
     void reopenFollowsCurrentFile();
     void reopenKeepsViewAndShowsDisk();
     void longLoadShowsProgress();
+    void commandLineFileLoadsBeforeOrAfterShow_data();
+    void commandLineFileLoadsBeforeOrAfterShow();
 };
 
 // ---- round trips ----
@@ -770,6 +772,42 @@ void TestDocumentIo::longLoadShowsProgress()
     QVERIFY(!form.WorkProgress->isVisible());
     QVERIFY(!form.IsWorking());
     QVERIFY(!form.isModified);
+    form.Save1Click();
+    QCOMPARE(bytesOf(path), bytes);
+}
+
+void TestDocumentIo::commandLineFileLoadsBeforeOrAfterShow_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("loadedBeforeShow");
+    QTest::newRow("small: in place before the window shows") << qint64(64 * 1024) << true;
+    QTest::newRow("large: loaded in the shown window, with its progress")
+        << TformMain::LoadAfterShowBytes << false;
+}
+
+void TestDocumentIo::commandLineFileLoadsBeforeOrAfterShow()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, loadedBeforeShow);
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < size; ++i)
+        bytes += "row " + QByteArray::number(i) + " \xDB\xB2\r\n";
+    const QString path = dir->filePath(QStringLiteral("start.txt"));
+    writeBytes(path, bytes);
+
+    TformMain form(args() << path);
+    QCOMPARE(form.currentFile == path, loadedBeforeShow);
+    form.workProgressDelayMs = 0;
+    bool shownWhileLoading = false;
+    connect(form.Memo1, &TMemoPad::workProgress, &form,
+            [&] { shownWhileLoading = shownWhileLoading || form.WorkProgress->isVisible(); });
+    form.show();
+    QTRY_COMPARE(form.currentFile, path);
+    QVERIFY2(boxes->shown.isEmpty(), qPrintable(errorTexts()));
+    QCOMPARE(shownWhileLoading, !loadedBeforeShow);
+    QCOMPARE(form.windowTitle(), QStringLiteral("start.txt - Orvane"));
+    QVERIFY(!form.isModified);
+    QVERIFY(!form.IsWorking());
     form.Save1Click();
     QCOMPARE(bytesOf(path), bytes);
 }

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -264,9 +266,12 @@ void TestImageExport::textProfileUsesItsOwnColours()
     QImage image;
     QVERIFY(image.load(target, "PNG"));
     // Advances of a smoothed font may be fractional: the picture holds the
-    // last partly covered pixel.
+    // last partly covered pixel. Its rows are as high as the editor's, line
+    // spacing included.
     const QFontMetricsF metrics(form.Memo1->font());
-    QCOMPARE(image.height(), qCeil(2 * metrics.height()));
+    const QTextBlock first = form.Memo1->document()->firstBlock();
+    QCOMPARE(image.height(),
+             qCeil(first.layout()->lineAt(0).height() + first.next().layout()->lineAt(0).height()));
     QCOMPARE(image.width(), qCeil(metrics.horizontalAdvance(QStringLiteral("IIII"))));
     QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1), QColor(0, 255, 0));
     bool sawInk = false;

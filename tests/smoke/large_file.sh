@@ -30,6 +30,13 @@ window=$(timeout 60 xdotool search --sync --onlyvisible --name '^large\.txt - Or
 [ -n "$window" ] || fail "no window titled 'large.txt - Orvane' appeared"
 xdotool windowfocus --sync "$window" || fail "could not focus the window"
 
+# Where the kernel offers transparent huge pages, the program restarts itself
+# once so that the C library hands out memory in them.
+if [ -z "${GLIBC_TUNABLES:-}" ] && ! grep -q '\[never\]' /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null; then
+  tr '\0' '\n' <"/proc/$pid/environ" | grep -qx 'GLIBC_TUNABLES=glibc.malloc.hugetlb=1' \
+    || fail "the program did not restart itself with huge pages"
+fi
+
 xdotool key ctrl+w ctrl+End
 xdotool type --delay 20 x
 timeout 30 xdotool search --sync --onlyvisible --name '^large\.txt - Orvane\*$' >/dev/null \

@@ -26,13 +26,17 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name '^link\.txt - Orv
 [ -n "$window" ] || fail "no window titled 'link.txt - Orvane' appeared"
 xdotool windowfocus --sync "$window" || fail "could not focus the window"
 
-# Well inside the lines of text, left of any line's end.
-xdotool mousemove --window "$window" 60 90
-sleep 0.3
-xdotool keydown ctrl click 1 keyup ctrl
-for _ in $(seq 1 50); do
-  [ -s "$work/opened" ] && break
-  sleep 0.1
+# Well inside the lines of text, left of any line's end. Only the upper part
+# of a row counts as a hit on its characters (how much depends on the font's
+# line spacing), so a miss is tried again a little lower.
+for y in 80 85 90 95; do
+  xdotool mousemove --window "$window" 60 "$y"
+  sleep 0.3
+  xdotool keydown ctrl click 1 keyup ctrl
+  for _ in $(seq 1 15); do
+    [ -s "$work/opened" ] && break 2
+    sleep 0.1
+  done
 done
 [ -s "$work/opened" ] || fail "the opener was not called"
 [ "$(cat "$work/opened")" = "$url" ] || fail "the opener got: $(cat "$work/opened")"
