@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -18,6 +19,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -358,21 +360,33 @@ bool TMemoPad::fitsOneRow(const QTextBlock &block) const
 {
     // A line of plain characters of one fixed advance that is a character
     // narrower than the row cannot wrap: no layout is needed to count it.
-    const QFont font = document()->defaultFont();
-    if (font != cellFont || cellClass.empty()) {
-        cellFont = font;
-        cellClass.assign(0x10000, CellUnknown);
-        const qreal advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));
-        cellAdvance = advance;
-        cellWidth = std::ceil(advance);
-    }
+    syncCellFont();
     // The editor gives its layout the viewport's width to wrap at.
     const qreal rowWidth = viewport()->width() - 2 * document()->documentMargin();
     const int characters = block.length() - 1;
     if (cellWidth <= 0 || rowWidth <= 0 || (characters + 1) * cellWidth > rowWidth)
         return false;
-    const QString text = block.text();
+    return allPlainCells(block.text(), false);
+}
+
+void TMemoPad::syncCellFont() const
+{
+    const QFont font = document()->defaultFont();
+    if (font == cellFont && !cellClass.empty())
+        return;
+    cellFont = font;
+    cellClass.assign(0x10000, CellUnknown);
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));
+    cellAdvance = advance;
+    cellWidth = std::ceil(advance);
+}
+
+bool TMemoPad::allPlainCells(QStringView text, bool tabsToo) const
+{
+    syncCellFont();
     for (const QChar c : text) {
+        if (tabsToo && c == QLatin1Char('\t'))
+            continue;
         quint8 &kind = cellClass[c.unicode()];
         if (kind == CellUnknown)
             kind = plainCell(c) ? CellPlain : CellOther;
@@ -1097,6 +1111,164 @@ void TMemoPad::inputMethodEvent(QInputMethodEvent *event)
     normalized.setCommitString(commit, event->replacementStart(), event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&normalized);
     event->setAccepted(normalized.isAccepted());
+}
+
+// ---------------------------------------------------------------- painting
+
+void TMemoPad::paintEvent(QPaintEvent *event)
+{
+    // Qt draws every glyph of a line however little of it shows, tens of
+    // milliseconds a repaint for a line of megabytes. While such a line is
+    // in view the editor paints itself, as Qt would, and draws that line from
+    // the part on screen.
+    bool longInView = false;
+    if (longRowsInPart && !wordWrap()) {
+        const int viewHeight = viewport()->height();
+        qreal y = contentOffset().y();
+        for (QTextBlock block = firstVisibleBlock(); block.isValid() && y <= viewHeight; block = block.next()) {
+            if (block.length() > PaintInPartFrom) {
+                longInView = true;
+                break;
+            }
+            y += blockBoundingRect(block).height();
+        }
+    }
+    if (!longInView) {
+        QPlainTextEdit::paintEvent(event);
+        return;
+    }
+
+    QPainter painter(viewport());
+    QPointF offset(contentOffset());
+    QRect clip = event->rect();
+    const QRect view = viewport()->rect();
+    const bool editable = !isReadOnly();
+    const bool caretShown = editable || (textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    const qreal maximumWidth = document()->documentLayout()->documentSize().width();
+    painter.setBrushOrigin(offset);
+    const int maxX = int(offset.x() + std::max<qreal>(view.width(), maximumWidth) - document()->documentMargin()
+                         + cursorWidth());
+    clip.setRight(std::min(clip.right(), maxX));
+    painter.setClipRect(clip);
+    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    painter.setPen(context.palette.text().color());
+
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF r = blockBoundingRect(block).translated(offset);
+        QTextLayout *layout = block.layout();
+        if (!block.isVisible()) {
+            offset.ry() += r.height();
+            continue;
+        }
+        if (r.bottom() >= clip.top() && r.top() <= clip.bottom()) {
+            const QBrush background = block.blockFormat().background();
+            if (background != Qt::NoBrush) {
+                QRectF contents = r;
+                contents.setWidth(std::max(r.width(), maximumWidth));
+                painter.fillRect(contents, background);
+            }
+            QList<QTextLayout::FormatRange> selections;
+            bool wholeRowSelection = false;
+            const int blockStart = block.position();
+            const int blockLength = block.length();
+            for (const QAbstractTextDocumentLayout::Selection &range : context.selections) {
+                const int start = range.cursor.selectionStart() - blockStart;
+                const int end = range.cursor.selectionEnd() - blockStart;
+                if (start < blockLength && end > 0 && end > start) {
+                    QTextLayout::FormatRange o;
+                    o.start = start;
+                    o.length = end - start;
+                    o.format = range.format;
+                    selections.append(o);
+                } else if (!range.cursor.hasSelection() && range.format.hasProperty(QTextFormat::FullWidthSelection)
+                           && block.contains(range.cursor.position())) {
+                    const QTextLine line = layout->lineForTextPosition(range.cursor.position() - blockStart);
+                    QTextLayout::FormatRange o;
+                    o.start = line.textStart();
+                    o.length = line.textLength();
+                    if (o.start + o.length == blockLength - 1)
+                        ++o.length; // the line's end too
+                    o.format = range.format;
+                    selections.append(o);
+                    wholeRowSelection = true;
+                }
+            }
+            const int caret = context.cursorPosition;
+            const bool caretHere = caretShown && caret >= blockStart && caret < blockStart + blockLength;
+            bool blockCaret = caretHere && overwriteMode() && caret != blockStart + blockLength - 1;
+            if (blockCaret) {
+                QTextLayout::FormatRange o;
+                o.start = caret - blockStart;
+                o.length = 1;
+                o.format.setForeground(palette().base());
+                o.format.setBackground(palette().text());
+                selections.append(o);
+            }
+            const bool inPart = blockLength > PaintInPartFrom && !wholeRowSelection
+                                && drawRowInPart(painter, block, offset, selections,
+                                                 caretHere && !blockCaret ? caret - blockStart : -1, clip);
+            if (!inPart) {
+                layout->draw(&painter, offset, selections, clip);
+                if ((caretHere && !blockCaret)
+                    || (editable && caret < -1 && !layout->preeditAreaText().isEmpty())) {
+                    const int at = caret < -1 ? layout->preeditAreaPosition() - (caret + 2) : caret - blockStart;
+                    layout->drawCursor(&painter, offset, at, cursorWidth());
+                }
+            }
+        }
+        offset.ry() += r.height();
+        if (offset.y() > view.height())
+            break;
+    }
+}
+
+bool TMemoPad::drawRowInPart(QPainter &painter, const QTextBlock &block, const QPointF &offset,
+                             const QList<QTextLayout::FormatRange> &selections, int caret, const QRect &clip) const
+{
+    // Only a line of plain one-cell characters: each is one glyph of the
+    // font's one advance, so any part of it is drawn exactly as the whole line
+    // would draw it there. Tab stops are counted from a layout's start, so the
+    // part must hold no tab.
+    QTextLayout *layout = block.layout();
+    if (layout->lineCount() != 1 || !layout->preeditAreaText().isEmpty())
+        return false;
+    const QString text = block.text();
+    if (!allPlainCells(text, true))
+        return false;
+    const QTextLine line = layout->lineAt(0);
+    const qreal origin = offset.x() + layout->position().x();
+    const int from = std::max(0, line.xToCursor(clip.left() - origin) - 2);
+    const int to = std::min(int(text.size()), line.xToCursor(clip.right() + 1 - origin) + 2);
+    if (to <= from || QStringView(text).mid(from, to - from).contains(QLatin1Char('\t')))
+        return false;
+
+    QTextLayout part(text.mid(from, to - from), document()->defaultFont());
+    part.setTextOption(layout->textOption());
+    part.beginLayout();
+    QTextLine partLine = part.createLine();
+    partLine.setLeadingIncluded(true);
+    partLine.setLineWidth(line.width());
+    partLine.setPosition(QPointF(line.cursorToX(from), line.y()));
+    part.endLayout();
+
+    // A selection past the part's end stops there, unless the part ends with
+    // the line: then it covers the line's end as it would.
+    const int end = to == text.size() ? INT_MAX : to;
+    QList<QTextLayout::FormatRange> partSelections;
+    for (const QTextLayout::FormatRange &range : selections) {
+        const int start = std::max(range.start, from);
+        const int stop = int(std::min<qint64>(qint64(range.start) + range.length, end));
+        if (stop <= start)
+            continue;
+        QTextLayout::FormatRange o = range;
+        o.start = start - from;
+        o.length = stop - start;
+        partSelections.append(o);
+    }
+    part.draw(&painter, offset, partSelections, clip);
+    if (caret >= from && caret <= to)
+        part.drawCursor(&painter, offset, caret - from, cursorWidth());
+    return true;
 }
 
 void TMemoPad::resizeEvent(QResizeEvent *event)

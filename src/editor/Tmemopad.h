@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QString>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@ class QKeyEvent;
 class QMimeData;
 class QTimer;
 class QMouseEvent;
+class QPainter;
 
 // The editor control. It speaks the old multi-line edit control's contract in
 // the program's units, so that every other part can keep its arithmetic:
@@ -143,6 +145,10 @@ public:
     QColor backgroundColor() const;
     void setBackgroundColor(const QColor &color);
 
+    // Whether long unwrapped lines are drawn from their part in view (on by
+    // default); off, Qt draws every line whole, to compare against.
+    void setLongRowsInPart(bool on) { longRowsInPart = on; viewport()->update(); }
+
     // Conversions between units and Qt positions.
     int unitFromPosition(int position) const;
     int positionFromUnit(int unit) const;
@@ -178,6 +184,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
@@ -202,6 +209,11 @@ private:
     void wrapInBackground();
     QTimer *wrapTimer = nullptr;
     bool fitsOneRow(const QTextBlock &block) const;
+    // Lines longer than this are drawn from the part in view (unwrapped).
+    static constexpr int PaintInPartFrom = 16384;
+    bool longRowsInPart = true;
+    bool drawRowInPart(QPainter &painter, const QTextBlock &block, const QPointF &offset,
+                       const QList<QTextLayout::FormatRange> &selections, int caret, const QRect &clip) const;
 
     QTextBlock blockOfUnit(int unit, int *offset) const;
     int blockStartUnit(const QTextBlock &block) const;
@@ -235,6 +247,8 @@ private:
     mutable qreal cellAdvance = 0;
     mutable qreal cellWidth = 0;
     bool plainCell(QChar c) const;
+    void syncCellFont() const;
+    bool allPlainCells(QStringView text, bool tabsToo) const;
     mutable int laidOutBlocks = 0;
     mutable int dirtyFirst = -1;
     mutable int dirtyLast = -1;

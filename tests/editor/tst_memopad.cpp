@@ -59,6 +59,8 @@ private slots:
     void textInPiecesIsExact();
     void loneLongLineFollowsFontAndTabs();
     void widthChangeKeepsScrollRange();
+    void longLineInPartLooksTheSame_data();
+    void longLineInPartLooksTheSame();
     void longWrapQueryReportsProgress();
     void largeDocumentWrapsInBackground();
     void wrapCountsMatchLayout_data();
@@ -492,6 +494,78 @@ void TestMemoPad::loneLongLineFollowsFontAndTabs()
     memo->setTabStops(4);
     const int tab = memo->posFromChar(1)->x() - memo->posFromChar(0)->x();
     QCOMPARE(tab, qRound(4 * QFontMetricsF(bigger).horizontalAdvance(QLatin1Char(' '))));
+}
+
+// A long line is drawn from its part in view: caret, selection, block caret
+// and the line's end must look exactly as when Qt draws the whole line.
+void TestMemoPad::longLineInPartLooksTheSame_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("scrollTo"); // a position of the line, or -1 for its end
+    QTest::addColumn<int>("selectFrom"); // relative to the first character in view
+    QTest::addColumn<int>("selectTo");
+    QTest::addColumn<bool>("overwrite");
+    QString plain;
+    while (plain.size() < 60000)
+        plain += QStringLiteral("release group cracked, supplied the NFO \u2588\u2591\u2566 ");
+    QString tabFarLeft = plain;
+    tabFarLeft[7] = QLatin1Char('\t');
+    QString tabInView = plain;
+    tabInView[30005] = QLatin1Char('\t');
+    QString other = plain;
+    other[30010] = QChar(0x05D0); // a right-to-left letter: drawn whole
+    QTest::newRow("selection across the left edge") << plain << 30000 << -10 << 12 << false;
+    QTest::newRow("caret in view") << plain << 30000 << 8 << 8 << false;
+    QTest::newRow("block caret of overwrite") << plain << 30000 << 6 << 6 << true;
+    QTest::newRow("selection through the line's end") << plain << -1 << -20 << 1000 << false;
+    QTest::newRow("caret at the line's end") << plain << -1 << 1000 << 1000 << false;
+    QTest::newRow("a tab far left of the view") << tabFarLeft << 30000 << 3 << 9 << false;
+    QTest::newRow("a tab in view") << tabInView << 30000 << 3 << 9 << false;
+    QTest::newRow("a character that is not one cell") << other << 30000 << 3 << 9 << false;
+}
+
+void TestMemoPad::longLineInPartLooksTheSame()
+{
+    QFETCH(QString, line);
+    QFETCH(int, scrollTo);
+    QFETCH(int, selectFrom);
+    QFETCH(int, selectTo);
+    QFETCH(bool, overwrite);
+    QApplication::setCursorFlashTime(0); // the caret stays on between the pictures
+    auto memo = makeMemo(420, 200);
+    memo->setText(QStringLiteral("short line above\r\n") + line + QStringLiteral("\r\nand one below\r\n"));
+    memo->activateWindow();
+    memo->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(memo.get()));
+    memo->setOverwriteMode(overwrite);
+    const int lineStart = memo->lineIndex(1);
+    const int lineEnd = lineStart + memo->lineLength(lineStart);
+    const int target = scrollTo < 0 ? lineEnd : lineStart + scrollTo;
+    memo->setSel(target, target);
+    memo->scrollCaret();
+    QApplication::processEvents();
+    const int first = memo->charFromPos(QPoint(2, memo->posFromChar(lineStart)->y() + 4)).index;
+    QVERIFY(first > lineStart);
+    memo->setSel(std::clamp(first + selectFrom, 0, memo->textLength()),
+                 std::clamp(first + selectTo, 0, memo->textLength()));
+    QApplication::processEvents();
+
+    const QImage part = memo->viewport()->grab().toImage();
+    memo->setLongRowsInPart(false);
+    const QImage whole = memo->viewport()->grab().toImage();
+    memo->setLongRowsInPart(true);
+    QCOMPARE(part.size(), whole.size());
+    QSet<QRgb> colours; // text, background, selection: not an empty picture
+    for (int y = 0; y < part.height(); y += 2)
+        for (int x = 0; x < part.width(); x += 2)
+            colours.insert(part.pixel(x, y));
+    QVERIFY(colours.size() > 2);
+    if (part != whole) {
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                if (part.pixel(x, y) != whole.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("first differing pixel at %1,%2").arg(x).arg(y)));
+    }
 }
 
 // Without wrap a width change does not lay the document out again; the
