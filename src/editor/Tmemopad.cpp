@@ -1232,17 +1232,30 @@ bool TMemoPad::drawRowInPart(QPainter &painter, const QTextBlock &block, const Q
     QTextLayout *layout = block.layout();
     if (layout->lineCount() != 1 || !layout->preeditAreaText().isEmpty())
         return false;
-    const QString text = block.text();
-    if (!allPlainCells(text, true))
+    // Whether the line qualifies is known until it or the font changes: the
+    // caret blinks and the view scrolls without a look at every character.
+    if (block.blockNumber() != partLineCheck.number || block.revision() != partLineCheck.revision
+        || document()->defaultFont() != partLineCheck.font) {
+        partLineCheck = {block.blockNumber(), block.revision(), document()->defaultFont(),
+                    allPlainCells(block.text(), true)};
+    }
+    if (!partLineCheck.plain)
         return false;
     const QTextLine line = layout->lineAt(0);
     const qreal origin = offset.x() + layout->position().x();
+    const int length = block.length() - 1;
     const int from = std::max(0, line.xToCursor(clip.left() - origin) - 2);
-    const int to = std::min(int(text.size()), line.xToCursor(clip.right() + 1 - origin) + 2);
-    if (to <= from || QStringView(text).mid(from, to - from).contains(QLatin1Char('\t')))
+    const int to = std::min(length, line.xToCursor(clip.right() + 1 - origin) + 2);
+    if (to <= from)
+        return false;
+    QString text(to - from, Qt::Uninitialized);
+    const QTextDocument *doc = document();
+    for (int i = 0; i < text.size(); ++i)
+        text[i] = doc->characterAt(block.position() + from + i);
+    if (text.contains(QLatin1Char('\t')))
         return false;
 
-    QTextLayout part(text.mid(from, to - from), document()->defaultFont());
+    QTextLayout part(text, document()->defaultFont());
     part.setTextOption(layout->textOption());
     part.beginLayout();
     QTextLine partLine = part.createLine();
@@ -1253,7 +1266,7 @@ bool TMemoPad::drawRowInPart(QPainter &painter, const QTextBlock &block, const Q
 
     // A selection past the part's end stops there, unless the part ends with
     // the line: then it covers the line's end as it would.
-    const int end = to == text.size() ? INT_MAX : to;
+    const int end = to == length ? INT_MAX : to;
     QList<QTextLayout::FormatRange> partSelections;
     for (const QTextLayout::FormatRange &range : selections) {
         const int start = std::max(range.start, from);

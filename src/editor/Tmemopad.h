@@ -212,6 +212,13 @@ private:
     // Lines longer than this are drawn from the part in view (unwrapped).
     static constexpr int PaintInPartFrom = 16384;
     bool longRowsInPart = true;
+    struct PartLine {
+        int number = -1;
+        int revision = -1;
+        QFont font;
+        bool plain = false;
+    };
+    mutable PartLine partLineCheck; // the last long line drawn in part
     bool drawRowInPart(QPainter &painter, const QTextBlock &block, const QPointF &offset,
                        const QList<QTextLayout::FormatRange> &selections, int caret, const QRect &clip) const;
 
