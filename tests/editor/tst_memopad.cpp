@@ -592,15 +592,22 @@ void TestMemoPad::widthChangeKeepsScrollRange()
 // A wrap query far down lays out many lines and reports it; a query made
 // from inside the report (as a repaint or a timer may) lays out further, and
 // the first one carries on from there with the right counts.
+// `pairs` pairs of lines under word wrap: "x" (one row), then a run a few
+// characters wider than a row (two rows).
+static QString rowPairs(int pairs, int columns)
+{
+    QStringList lines;
+    for (int i = 0; i < pairs; ++i)
+        lines << QStringLiteral("x") << QString(columns + 3, QLatin1Char('w'));
+    return lines.join(QStringLiteral("\r\n"));
+}
+
 void TestMemoPad::longWrapQueryReportsProgress()
 {
     auto memo = makeMemo();
     memo->setWordWrap(true);
     const int pairs = TMemoPad::LongWrap;
-    QStringList lines;
-    for (int i = 0; i < pairs; ++i)
-        lines << QStringLiteral("x") << QString(columns + 3, QLatin1Char('w')); // 1 row, 2 rows
-    memo->setText(lines.join(QStringLiteral("\r\n")));
+    memo->setText(rowPairs(pairs, columns));
 
     QSignalSpy started(memo.get(), &TMemoPad::workStarted);
     QSignalSpy finished(memo.get(), &TMemoPad::workFinished);
@@ -632,10 +639,7 @@ void TestMemoPad::largeDocumentWrapsInBackground()
 {
     auto memo = makeMemo();
     const int pairs = TMemoPad::LongWrap;
-    QStringList lines;
-    for (int i = 0; i < pairs; ++i)
-        lines << QStringLiteral("x") << QString(columns + 3, QLatin1Char('w')); // 1 row, 2 rows
-    memo->setText(lines.join(QStringLiteral("\r\n")));
+    memo->setText(rowPairs(pairs, columns));
     QSignalSpy progress(memo.get(), &TMemoPad::wrapProgress);
     memo->setWordWrap(true);
     QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty()
