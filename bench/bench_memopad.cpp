@@ -389,5 +389,6 @@ int main(int argc, char **argv)
     // The editors must go before the application object.
     bigWorkload = Workload();
     switchWorkload = Workload();
+    longLineWorkload = Workload();
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -30,10 +32,28 @@ bool transparentHugePagesAvailable()
 // program starts itself once more with that setting. A setting of the user's
 // own is left alone, and the variables are dropped again so that programs
 // started from here (a browser for a link, a further window) do not inherit
-// them.
+// them. Started through /proc/self/exe the process would be named "exe" in
+// process lists (and by killall or pgrep), so the marker carries the name it
+// was started under, and the restarted process takes that name back.
+std::string processName()
+{
+    std::string name;
+    if (std::FILE *file = std::fopen("/proc/self/comm", "r")) {
+        char buffer[64] = {};
+        if (std::fgets(buffer, sizeof buffer, file))
+            name = buffer;
+        std::fclose(file);
+    }
+    while (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    return name;
+}
+
 void restartWithHugePages(char *argv[])
 {
-    if (std::getenv(RestartedVariable)) {
+    if (const char *name = std::getenv(RestartedVariable)) {
+        if (*name)
+            prctl(PR_SET_NAME, name, 0, 0, 0);
         unsetenv(RestartedVariable);
         unsetenv(TunablesVariable);
         return;
@@ -41,7 +61,7 @@ void restartWithHugePages(char *argv[])
     if (std::getenv(TunablesVariable) || !transparentHugePagesAvailable())
         return;
     setenv(TunablesVariable, HugePagesTunable, 1);
-    setenv(RestartedVariable, "1", 1);
+    setenv(RestartedVariable, processName().c_str(), 1);
     execv("/proc/self/exe", argv);
     // Not restarted: go on as we are.
     unsetenv(RestartedVariable);

@@ -35,6 +35,9 @@ xdotool windowfocus --sync "$window" || fail "could not focus the window"
 if [ -z "${GLIBC_TUNABLES:-}" ] && ! grep -q '\[never\]' /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null; then
   tr '\0' '\n' <"/proc/$pid/environ" | grep -qx 'GLIBC_TUNABLES=glibc.malloc.hugetlb=1' \
     || fail "the program did not restart itself with huge pages"
+  name=$(basename "$program" | cut -c1-15)
+  [ "$(cat "/proc/$pid/comm")" = "$name" ] \
+    || fail "after its restart the process is named '$(cat "/proc/$pid/comm")', not '$name'"
 fi
 
 xdotool key ctrl+w ctrl+End
