@@ -11,9 +11,11 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRawFont>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTimer>
 #include <QUrl>
@@ -22,6 +24,7 @@
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -327,7 +330,7 @@ void TMemoPad::syncWrapIndex() const
     // that the index laid out shows it.
     if (sentinelBlock >= 0 && sentinelBlock < laidOutBlocks
         && !(dirtyFirst >= 0 && dirtyFirst <= sentinelBlock && sentinelBlock <= dirtyLast)
-        && document()->findBlockByNumber(sentinelBlock).layout()->lineCount() == 0) {
+        && document()->findBlockByNumber(sentinelBlock).lineCount() <= 1) {
         resetWrapIndex();
         return;
     }
@@ -342,31 +345,192 @@ void TMemoPad::syncWrapIndex() const
 
 void TMemoPad::countRows(QTextBlock block) const
 {
-    if (fitsOneRow(block)) {
-        // Edits elsewhere may have left an old count behind.
-        if (block.lineCount() != 1)
-            block.setLineCount(1);
-        return;
+    int rows = 0;
+    // Input-method text being composed is part of its line's layout.
+    if (!composing || block != textCursor().block())
+        rows = rowsByCount(block.text());
+    if (rows > 0) {
+        // Edits elsewhere may have left an old count behind. The count goes
+        // into the document's line-number tree without a layout, which Qt
+        // makes (with the same count) once the block is drawn.
+        if (block.lineCount() != rows)
+            block.setLineCount(rows);
+    } else {
+        // blockBoundingRect lays a block out when it has no layout yet, which
+        // also records its row count in the document's line-number tree.
+        document()->documentLayout()->blockBoundingRect(block);
+        rows = block.lineCount();
     }
-    // blockBoundingRect lays a block out when it has no layout yet, which also
-    // records its row count in the document's line-number tree.
-    document()->documentLayout()->blockBoundingRect(block);
-    const int number = block.blockNumber();
-    if (block.lineCount() > 1 && (sentinelBlock < 0 || number < sentinelBlock))
-        sentinelBlock = number;
+    if (rows > 1) {
+        const int number = block.blockNumber();
+        if (sentinelBlock < 0 || number < sentinelBlock)
+            sentinelBlock = number;
+    }
 }
 
-bool TMemoPad::fitsOneRow(const QTextBlock &block) const
+const QTextLayout *TMemoPad::rowLayout(const QTextBlock &block) const
 {
-    // A line of plain characters of one fixed advance that is a character
-    // narrower than the row cannot wrap: no layout is needed to count it.
-    syncCellFont();
-    // The editor gives its layout the viewport's width to wrap at.
-    const qreal rowWidth = viewport()->width() - 2 * document()->documentMargin();
-    const int characters = block.length() - 1;
-    if (cellWidth <= 0 || rowWidth <= 0 || (characters + 1) * cellWidth > rowWidth)
+    QTextLayout *layout = block.layout();
+    if (layout->lineCount() == 0)
+        document()->documentLayout()->blockBoundingRect(block);
+    return layout;
+}
+
+bool TMemoPad::breaksOnlyAtSpaces(QChar c)
+{
+    // Letters of the simple scripts (line break class AL), digits (NU),
+    // quotes (QU), the ASCII symbols of class AL, box drawing and blocks:
+    // Qt's line breaking finds no break opportunity between any two of them.
+    // (Not so . , : ; which Qt breaks after before a digit.)
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return (u >= '0' && u <= '9') || ((u | 0x20) >= 'a' && (u | 0x20) <= 'z')
+               || std::char_traits<char>::find("'\"#&*<=>@^_`~", 13, char(u)) != nullptr;
+    if (u >= 0x2500 && u <= 0x259F)
+        return true;
+    if (!c.isLetter())
         return false;
-    return allPlainCells(block.text(), false);
+    const QChar::Script script = c.script();
+    return script == QChar::Script_Latin || script == QChar::Script_Greek || script == QChar::Script_Cyrillic;
+}
+
+// The rows Qt's word wrap (at word boundaries, else anywhere) gives a line of
+// plain cells, worked out from character counts as its layout would find
+// them, without shaping the line or keeping a layout for it: on a large
+// document that is most of the time and memory of word wrap. 0 where only a
+// layout can tell: other characters, ink past a cell, kerning, spaces other
+// than U+0020, a run of spaces wider than the row, or leading spaces before a
+// word that does not fit.
+int TMemoPad::rowsByCount(QStringView text) const
+{
+    syncCellFont();
+    bool allInert = true;
+    bool overhang = false;
+    bool otherSpace = false;
+    for (const QChar c : text) {
+        quint8 kind = cellClass[c.unicode()];
+        if (kind == CellUnknown)
+            kind = cellKindOf(c);
+        if (kind & CellInert)
+            continue;
+        if (kind == CellOther)
+            return 0;
+        overhang = overhang || kind == CellOverhang;
+        if (c != QLatin1Char(' ')) {
+            allInert = false;
+            otherSpace = otherSpace || (c.isSpace() && c != QChar(0x00A0));
+        }
+    }
+    // The editor gives its layout the viewport's width to wrap at. A line a
+    // character narrower than that cannot wrap, whatever its ink.
+    const qreal rowWidth = viewport()->width() - 2 * document()->documentMargin();
+    const qsizetype n = text.size();
+    if (cellWidth <= 0 || rowWidth <= 0)
+        return 0;
+    if ((n + 1) * cellWidth <= rowWidth)
+        return 1;
+    // Qt's layout works in 1/64 pixel: the row's width is truncated to it.
+    const qint64 width = qint64(rowWidth * 64);
+    const qint64 cell = qRound64(cellAdvance * 64);
+    if (!cellRowsByCount || overhang || otherSpace || cell <= 0 || width < cell)
+        return 0;
+
+    // Words: the layout ends one before a space or a line break opportunity.
+    // Runs of non-spaces are looked at one at a time: a run that fits on the
+    // row goes on it whole, whatever breaks it holds, so the line's break
+    // opportunities (from Qt's own rules, which look beyond a run) are found
+    // only once a run that holds some is cut at a row's end.
+    qsizetype runStart = -1, runEnd = -1;
+    bool runInert = true, runAnalysed = false, lineAnalysed = false;
+    qsizetype wordFrom = -1, wordTo = -1;
+    const auto endOfRun = [&](qsizetype p) {
+        if (p < runStart || p >= runEnd) {
+            runStart = p;
+            runEnd = p + 1;
+            while (runEnd < n && text[runEnd] != QLatin1Char(' '))
+                ++runEnd;
+            runAnalysed = allInert;
+            runInert = true;
+        }
+        return runEnd;
+    };
+    const auto endOfWord = [&](qsizetype start) {
+        const qsizetype end = endOfRun(start);
+        if (!runAnalysed) {
+            runAnalysed = true;
+            for (qsizetype p = runStart; p < end && runInert; ++p)
+                runInert = (cellClass[text[p].unicode()] & CellInert) != 0;
+            if (!runInert && !lineAnalysed) {
+                lineAnalysed = true;
+                breakBefore.assign(n + 1, 0);
+                QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text.data(), n);
+                for (qsizetype b = finder.toNextBoundary(); b > 0 && b < n; b = finder.toNextBoundary())
+                    breakBefore[b] = 1;
+            }
+        }
+        if (runInert)
+            return end;
+        // A word broken over many rows is scanned once.
+        if (start > wordFrom && start < wordTo)
+            return wordTo;
+        qsizetype p = start + 1;
+        while (p < end && !breakBefore[p])
+            ++p;
+        wordFrom = start;
+        wordTo = p;
+        return p;
+    };
+
+    int rows = 0;
+    qsizetype from = 0;
+    for (;;) {
+        ++rows;
+        qint64 line = 0;   // characters on the row so far
+        qint64 spaces = 0; // spaces waiting for the next word
+        bool leading = false;
+        qsizetype next = n;
+        qsizetype p = from;
+        while (p < n) {
+            if (text[p] == QLatin1Char(' ')) {
+                const qsizetype run = p;
+                while (p < n && text[p] == QLatin1Char(' '))
+                    ++p;
+                spaces += p - run;
+                if (spaces * cell > width)
+                    return 0;
+                continue;
+            }
+            const qsizetype start = p;
+            qint64 word = endOfRun(start) - start;
+            if ((line + spaces + word) * cell > width) {
+                p = endOfWord(start);
+                word = p - start;
+                // The first word always goes on the row; later ones only if
+                // they fit with the spaces before them. Spaces at a row's end
+                // hang.
+                if (line > 0 && (line + spaces + word) * cell > width) {
+                    next = start;
+                    break;
+                }
+            } else {
+                p = start + word;
+            }
+            leading = leading || (line == 0 && spaces > 0);
+            line += spaces + word;
+            spaces = 0;
+        }
+        if (line * cell > width) {
+            // A first word wider than the row is broken anywhere: the row
+            // takes as many of its characters as fit, at least one.
+            if (leading)
+                return 0;
+            from += std::max<qint64>(1, width / cell);
+            continue;
+        }
+        if (next >= n)
+            return rows;
+        from = next;
+    }
 }
 
 void TMemoPad::syncCellFont() const
@@ -379,6 +543,11 @@ void TMemoPad::syncCellFont() const
     const qreal advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));
     cellAdvance = advance;
     cellWidth = std::ceil(advance);
+    // Rows are counted only where the layout places one glyph of one advance
+    // per character: no shaping, no kerning pairs, no extra spacing.
+    cellRowsByCount = (font.styleStrategy() & QFont::PreferNoShaping)
+                      && font.letterSpacing() == 0 && font.wordSpacing() == 0
+                      && (!font.kerning() || QRawFont::fromFont(font).fontTable("kern").isEmpty());
 }
 
 bool TMemoPad::allPlainCells(QStringView text, bool tabsToo) const
@@ -387,16 +556,24 @@ bool TMemoPad::allPlainCells(QStringView text, bool tabsToo) const
     for (const QChar c : text) {
         if (tabsToo && c == QLatin1Char('\t'))
             continue;
-        quint8 &kind = cellClass[c.unicode()];
-        if (kind == CellUnknown)
-            kind = plainCell(c) ? CellPlain : CellOther;
-        if (kind != CellPlain)
+        if ((cellKindOf(c) & ~CellInert) == CellOther)
             return false;
     }
     return true;
 }
 
-bool TMemoPad::plainCell(QChar c) const
+quint8 TMemoPad::cellKindOf(QChar c) const
+{
+    quint8 &kind = cellClass[c.unicode()];
+    if (kind == CellUnknown) {
+        kind = cellKind(c);
+        if (kind == CellPlain && breaksOnlyAtSpaces(c))
+            kind |= CellInert;
+    }
+    return kind;
+}
+
+quint8 TMemoPad::cellKind(QChar c) const
 {
     // Characters that need no shaping, no fallback font and no second cell:
     // the simple scripts and the common symbols (box drawing, blocks) that
@@ -412,7 +589,7 @@ bool TMemoPad::plainCell(QChar c) const
     case QChar::Other_NotAssigned:
     case QChar::Separator_Line:
     case QChar::Separator_Paragraph:
-        return false;
+        return CellOther;
     default:
         break;
     }
@@ -423,12 +600,16 @@ bool TMemoPad::plainCell(QChar c) const
     case QChar::Script_Cyrillic:
         break;
     default:
-        return false;
+        return CellOther;
     }
-    if (c == QChar(0x00AD))
-        return false; // a soft hyphen is a break opportunity of no width
+    // A soft hyphen is a break opportunity of no width; the object
+    // replacement character stands for an embedded object in a document.
+    if (c == QChar(0x00AD) || c == QChar(QChar::ObjectReplacementCharacter))
+        return CellOther;
     const QFontMetricsF metrics(cellFont);
-    return metrics.inFont(c) && metrics.horizontalAdvance(c) == cellAdvance;
+    if (!metrics.inFont(c) || metrics.horizontalAdvance(c) != cellAdvance)
+        return CellOther;
+    return metrics.rightBearing(c) < 0 ? CellOverhang : CellPlain;
 }
 
 void TMemoPad::layOutThrough(int blockNumber) const
@@ -476,29 +657,32 @@ int TMemoPad::rowCount(const QTextBlock &block) const
     if (!wordWrap())
         return 1;
     layOutThrough(block.blockNumber());
-    return std::max(1, block.layout()->lineCount());
+    return std::max(1, block.lineCount());
 }
 
+// A block of several rows may have been counted without a layout: the rows'
+// extents come from its layout, made here if need be.
 int TMemoPad::rowOfOffset(const QTextBlock &block, int offset) const
 {
-    if (rowCount(block) == 1)
+    if (offset == 0 || rowCount(block) == 1)
         return 0;
-    const QTextLine line = block.layout()->lineForTextPosition(offset);
-    return line.isValid() ? line.lineNumber() : block.layout()->lineCount() - 1;
+    const QTextLayout *layout = rowLayout(block);
+    const QTextLine line = layout->lineForTextPosition(offset);
+    return line.isValid() ? line.lineNumber() : layout->lineCount() - 1;
 }
 
 int TMemoPad::rowStart(const QTextBlock &block, int row) const
 {
     if (row == 0 || rowCount(block) == 1)
         return 0;
-    return block.layout()->lineAt(row).textStart();
+    return rowLayout(block)->lineAt(row).textStart();
 }
 
 int TMemoPad::rowLength(const QTextBlock &block, int row) const
 {
     if (rowCount(block) == 1)
         return block.length() - 1;
-    return block.layout()->lineAt(row).textLength();
+    return rowLayout(block)->lineAt(row).textLength();
 }
 
 std::optional<TMemoPad::BlockRow> TMemoPad::rowOfLine(int line) const
@@ -1102,6 +1286,7 @@ void TMemoPad::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TMemoPad::inputMethodEvent(QInputMethodEvent *event)
 {
+    composing = !event->preeditString().isEmpty();
     const QString commit = normalizeLineBreaks(event->commitString());
     if (commit == event->commitString()) {
         QPlainTextEdit::inputMethodEvent(event);

@@ -153,6 +153,10 @@ public:
     int unitFromPosition(int position) const;
     int positionFromUnit(int unit) const;
 
+    // Between any two such characters Qt's line breaking has no break
+    // opportunity: a run of them wraps only at spaces or anywhere.
+    static bool breaksOnlyAtSpaces(QChar c);
+
     static QString normalizeLineBreaks(const QString &text); // breaks -> "\n"
     static QString withCrLf(const QString &text);            // breaks -> CR LF
     static QString clipboardText(const QString &text);       // breaks -> "\n"
@@ -205,10 +209,12 @@ private:
     void syncWrapIndex() const;
     void layOutThrough(int blockNumber) const;
     void countRows(QTextBlock block) const;
+    int rowsByCount(QStringView text) const;
+    const QTextLayout *rowLayout(const QTextBlock &block) const;
     void scheduleWrap() const;
     void wrapInBackground();
     QTimer *wrapTimer = nullptr;
-    bool fitsOneRow(const QTextBlock &block) const;
+    bool composing = false; // input-method text is shown at the caret
     // Lines longer than this are drawn from the part in view (unwrapped).
     static constexpr int PaintInPartFrom = 16384;
     bool longRowsInPart = true;
@@ -247,13 +253,18 @@ private:
     // [dirtyFirst, dirtyLast] were edited since and get laid out again first.
     mutable bool reportingWrap = false;
     mutable int sentinelBlock = -1; // first indexed block of several rows
-    // Which characters take exactly one cell of the font, found out as met.
-    enum : quint8 { CellUnknown, CellPlain, CellOther };
+    // Which characters take exactly one cell of the font, found out as met;
+    // an overhanging one draws ink past its cell.
+    // Inert marks a plain character that breaksOnlyAtSpaces.
+    enum : quint8 { CellUnknown, CellPlain, CellOverhang, CellOther, CellInert = 0x80 };
     mutable QFont cellFont;
     mutable std::vector<quint8> cellClass;
     mutable qreal cellAdvance = 0;
     mutable qreal cellWidth = 0;
-    bool plainCell(QChar c) const;
+    mutable bool cellRowsByCount = false; // see rowsByCount
+    mutable std::vector<quint8> breakBefore;
+    quint8 cellKind(QChar c) const;
+    quint8 cellKindOf(QChar c) const;
     void syncCellFont() const;
     bool allPlainCells(QStringView text, bool tabsToo) const;
     mutable int laidOutBlocks = 0;

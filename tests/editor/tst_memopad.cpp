@@ -2,6 +2,9 @@
 #include "memo_test_support.h"
 
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QRandomGenerator>
+#include <QTextBoundaryFinder>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -65,6 +68,9 @@ private slots:
     void largeDocumentWrapsInBackground();
     void wrapCountsMatchLayout_data();
     void wrapCountsMatchLayout();
+    void wrapCountsWithoutLayoutMatchLayout_data();
+    void wrapCountsWithoutLayoutMatchLayout();
+    void inertCharactersHaveNoBreakBetween();
     void selStartDoesNotScrollSelLengthDoes();
     void setSelKeepsDirection();
     void lineScrollSetsFirstVisibleLine_data();
@@ -735,6 +741,162 @@ void TestMemoPad::wrapCountsMatchLayout()
     memo->replaceRange(split, split, QStringLiteral("\r\n"));
     memo->replaceRange(tail - 300, tail, QStringLiteral("tail"));
     check("edited");
+}
+
+// Wrapped lines of plain cells are counted from their characters without a
+// layout; the counts must be Qt's own for every kind of line: words around
+// the row's width, words wider than the row, runs of spaces, punctuation and
+// URLs with their own break opportunities, block art, in the program's
+// fonts (not shaped) at widths that are and are not whole cells.
+namespace {
+
+QString randomLine(QRandomGenerator &random, const QString &kind, int columns)
+{
+    static const QStringList prose = {
+        QStringLiteral("well-known"), QStringLiteral("(see"), QStringLiteral("below)"),
+        QStringLiteral("\"quoted\""), QStringLiteral("it's"), QStringLiteral("end."),
+        QStringLiteral("a,b;c:d"), QStringLiteral("1,234.56"), QStringLiteral("$5"), QStringLiteral("50%"),
+        QStringLiteral("http://example.org/a/b?c=d&e=f"), QStringLiteral("x/y"), QStringLiteral("[1]"),
+        QStringLiteral("{x}"), QStringLiteral("wait!"), QStringLiteral("why?"), QStringLiteral("--"),
+        QStringLiteral("a\u00a0b"), QStringLiteral("caf\u00e9"), QStringLiteral("\u00bfqu\u00e9?"),
+        QStringLiteral("\u0430\u0431\u0432-\u0433"), QStringLiteral("#tag"), QStringLiteral("x+y=z"),
+        QStringLiteral("<b>"), QStringLiteral("a|b"), QStringLiteral("C:\\dir"), QStringLiteral("...")};
+    // Corners such as U+2554 draw past their cell in some fonts: only every
+    // fourth line of art has them.
+    static const QString art = QStringLiteral("\u2591\u2592\u2593\u2588\u2584\u2580\u2550\u2551\u2500\u2502 \u2554\u255d");
+    const int artChoices = int(art.size()) - (random.bounded(4) == 0 ? 0 : 2);
+    const int length = int(random.bounded(5 * columns + 2));
+    QString line;
+    if (random.bounded(8) == 0)
+        line += QString(int(random.bounded(columns + 2)), QLatin1Char(' '));
+    while (line.size() < length) {
+        const int pick = int(random.bounded(20));
+        if (kind == QLatin1String("art")) {
+            line += art.at(int(random.bounded(artChoices)));
+            continue;
+        }
+        if (pick == 0) {
+            line += QString(int(random.bounded(columns + 8)), QLatin1Char('w')); // around the row or wider
+        } else if (kind == QLatin1String("prose") && pick < 9) {
+            line += prose.at(int(random.bounded(int(prose.size()))));
+        } else {
+            const int letters = 1 + int(random.bounded(12));
+            for (int i = 0; i < letters; ++i) {
+                static const char pool[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+                line += QLatin1Char(pool[random.bounded(int(sizeof pool) - 1)]);
+            }
+        }
+        line += QString(pick == 1 ? int(random.bounded(columns)) : 1 + int(pick == 2), QLatin1Char(' '));
+    }
+    return line;
+}
+
+} // namespace
+
+void TestMemoPad::wrapCountsWithoutLayoutMatchLayout_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("kind");
+    // The program's own block-art fonts, at their cell heights.
+    for (const char *file : {"fdata.nf", "tfdata.nf"})
+        QVERIFY(QFontDatabase::addApplicationFont(QStringLiteral(ORVANE_SOURCE_DIR "/resources/fonts/")
+                                                  + QLatin1String(file)) != -1);
+    const QString mono = QStringLiteral("DejaVu Sans Mono");
+    for (const QString &kind : {QStringLiteral("words"), QStringLiteral("prose"), QStringLiteral("art")}) {
+        for (const int width : {203, 320, 333, 611}) {
+            QTest::addRow("%s, %s 16, %d", qPrintable(kind), qPrintable(mono), width) << mono << 16 << width << kind;
+            QTest::addRow("%s, ASCII 16, %d", qPrintable(kind), width) << QStringLiteral("ASCII") << 16 << width << kind;
+        }
+        QTest::addRow("%s, %s 13, 320", qPrintable(kind), qPrintable(mono)) << mono << 13 << 320 << kind;
+        QTest::addRow("%s, ASCII EGA 14, 333", qPrintable(kind)) << QStringLiteral("ASCII EGA") << 14 << 333 << kind;
+    }
+}
+
+void TestMemoPad::wrapCountsWithoutLayoutMatchLayout()
+{
+    QFETCH(QString, family);
+    QFETCH(int, pixels);
+    QFETCH(int, width);
+    QFETCH(QString, kind);
+    auto memo = makeMemo(width);
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setFixedPitch(true);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    memo->setFont(font);
+    QCOMPARE(QFontInfo(font).family(), family);
+    memo->setWordWrap(true);
+    const int cols = int((memo->viewport()->width() - 8) / QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
+
+    QRandomGenerator random(quint32(width * 31 + pixels));
+    QStringList lines;
+    for (int i = 0; i < 600; ++i)
+        lines << randomLine(random, kind, cols);
+    memo->setText(lines.join(QStringLiteral("\r\n")));
+    memo->setSelStart(memo->textLength()); // the caret's line is left to Qt
+
+    QVector<int> firstRows;
+    int countedAlone = 0;
+    for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next()) {
+        firstRows << memo->lineFromChar(b.position() + b.blockNumber());
+        countedAlone += b.lineCount() > 1 && b.layout()->lineCount() == 0 ? 1 : 0;
+    }
+    QVERIFY2(countedAlone > 100, qPrintable(QString::number(countedAlone)));
+
+    int row = 0;
+    for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next()) {
+        const int number = b.blockNumber();
+        QVERIFY2(firstRows.at(number) == row,
+                 qPrintable(QStringLiteral("block %1 starts at row %2, the index says %3; the line before: \"%4\"")
+                                .arg(number).arg(row).arg(firstRows.at(number))
+                                .arg(number > 0 ? b.previous().text() : QString())));
+        memo->document()->documentLayout()->blockBoundingRect(b);
+        row += std::max(1, b.layout()->lineCount());
+    }
+    QCOMPARE(memo->getLineCount(), row);
+}
+
+// Word wrap takes a run of such characters for one word; Qt's line breaking
+// must agree: every pair of ASCII, Latin-1, box drawing and block characters
+// among them, and random runs of all of them.
+void TestMemoPad::inertCharactersHaveNoBreakBetween()
+{
+    QString inert;
+    for (char16_t u = 0x21; u < 0x3000; ++u) {
+        if (TMemoPad::breaksOnlyAtSpaces(QChar(u)))
+            inert += QChar(u);
+    }
+    QVERIFY(inert.contains(QLatin1Char('a')) && inert.contains(QLatin1Char('7')) && inert.contains(QChar(0x2588)));
+    for (const char c : {'-', '/', '(', ')', '.', ',', '!', '?', '|'})
+        QVERIFY2(!inert.contains(QLatin1Char(c)), &c);
+    const auto innerBreak = [](const QString &run) {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, run);
+        for (qsizetype b = finder.toNextBoundary(); b > 0 && b < run.size(); b = finder.toNextBoundary())
+            return b;
+        return qsizetype(-1);
+    };
+    QString common;
+    for (const QChar c : std::as_const(inert)) {
+        if (c.unicode() < 0x100 || (c.unicode() >= 0x2500 && c.unicode() < 0x25A0))
+            common += c;
+    }
+    for (const QChar a : std::as_const(common)) {
+        for (const QChar b : std::as_const(common)) {
+            const QString pair = QString(a) + b;
+            QVERIFY2(innerBreak(pair) < 0, qPrintable(QStringLiteral("break in \"%1\" (U+%2 U+%3)")
+                                                          .arg(pair).arg(a.unicode(), 4, 16).arg(b.unicode(), 4, 16)));
+        }
+    }
+    QRandomGenerator random(7);
+    for (int i = 0; i < 20000; ++i) {
+        QString run;
+        const int length = 2 + int(random.bounded(12));
+        for (int k = 0; k < length; ++k)
+            run += inert.at(int(random.bounded(int(inert.size()))));
+        QVERIFY2(innerBreak(run) < 0, qPrintable(run));
+    }
 }
 
 void TestMemoPad::selStartDoesNotScrollSelLengthDoes()
