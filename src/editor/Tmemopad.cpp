@@ -278,6 +278,25 @@ void TMemoPad::onContentsChange(int from, int charsRemoved, int charsAdded)
     const int blocks = doc->blockCount();
     const int delta = blocks - knownBlockCount;
     knownBlockCount = blocks;
+    if (partLineCheck.number >= 0) {
+        // A key typed into the long line drawn in part keeps it plain when
+        // what it added is plain: no second look at megabytes of text.
+        const QTextBlock block = doc->findBlock(from);
+        if (delta == 0 && partLineCheck.plain && block.blockNumber() == partLineCheck.number
+            && from + charsAdded < block.position() + block.length()) {
+            syncCellFont();
+            bool plain = true;
+            for (int i = 0; i < charsAdded && plain; ++i) {
+                const QChar c = doc->characterAt(from + i);
+                const bool tab = c == QLatin1Char('\t');
+                partLineCheck.tabs = partLineCheck.tabs || tab;
+                plain = tab || (cellKindOf(c) & ~CellInert) != CellOther;
+            }
+            partLineCheck.revision = plain ? block.revision() : -1;
+        } else if (block.blockNumber() <= partLineCheck.number) {
+            partLineCheck.number = -1; // lines may have moved
+        }
+    }
     if (!wordWrap() || laidOutBlocks == 0) {
         laidOutBlocks = 0;
         dirtyFirst = dirtyLast = -1;
@@ -1421,16 +1440,28 @@ bool TMemoPad::drawRowInPart(QPainter &painter, const QTextBlock &block, const Q
     // caret blinks and the view scrolls without a look at every character.
     if (block.blockNumber() != partLineCheck.number || block.revision() != partLineCheck.revision
         || document()->defaultFont() != partLineCheck.font) {
+        const QString text = block.text();
         partLineCheck = {block.blockNumber(), block.revision(), document()->defaultFont(),
-                    allPlainCells(block.text(), true)};
+                         allPlainCells(text, true), text.contains(QLatin1Char('\t'))};
     }
     if (!partLineCheck.plain)
         return false;
     const QTextLine line = layout->lineAt(0);
     const qreal origin = offset.x() + layout->position().x();
     const int length = block.length() - 1;
-    const int from = std::max(0, line.xToCursor(clip.left() - origin) - 2);
-    const int to = std::min(length, line.xToCursor(clip.right() + 1 - origin) + 2);
+    // Without tabs and kerning each character is one advance on from the
+    // line's start: columns and x follow from each other without walking the
+    // glyphs of the line (milliseconds on a line of megabytes, at every
+    // repaint). Otherwise Qt finds them.
+    const bool arithmetic = !partLineCheck.tabs && cellRowsByCount;
+    const qint64 cell = qRound64(cellAdvance * 64);
+    const auto columnAt = [&](qreal x) {
+        if (!arithmetic)
+            return line.xToCursor(x);
+        return int(std::clamp<qint64>(qint64(std::floor((x - line.x()) * 64 / cell)), 0, length));
+    };
+    const int from = std::max(0, columnAt(clip.left() - origin) - 2);
+    const int to = std::min(length, columnAt(clip.right() + 1 - origin) + 2);
     if (to <= from)
         return false;
     QString text(to - from, Qt::Uninitialized);
@@ -1446,7 +1477,7 @@ bool TMemoPad::drawRowInPart(QPainter &painter, const QTextBlock &block, const Q
     QTextLine partLine = part.createLine();
     partLine.setLeadingIncluded(true);
     partLine.setLineWidth(line.width());
-    partLine.setPosition(QPointF(line.cursorToX(from), line.y()));
+    partLine.setPosition(QPointF(arithmetic ? line.x() + qreal(from * cell) / 64 : line.cursorToX(from), line.y()));
     part.endLayout();
 
     // A selection past the part's end stops there, unless the part ends with

@@ -223,6 +223,7 @@ private:
         int revision = -1;
         QFont font;
         bool plain = false;
+        bool tabs = false; // with none, a column's x is arithmetic
     };
     mutable PartLine partLineCheck; // the last long line drawn in part
     bool drawRowInPart(QPainter &painter, const QTextBlock &block, const QPointF &offset,

@@ -511,6 +511,7 @@ void TestMemoPad::longLineInPartLooksTheSame_data()
     QTest::addColumn<int>("selectFrom"); // relative to the first character in view
     QTest::addColumn<int>("selectTo");
     QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<bool>("unshaped"); // the font as the program sets it: no shaping
     QString plain;
     while (plain.size() < 60000)
         plain += QStringLiteral("release group cracked, supplied the NFO \u2588\u2591\u2566 ");
@@ -520,14 +521,17 @@ void TestMemoPad::longLineInPartLooksTheSame_data()
     tabInView[30005] = QLatin1Char('\t');
     QString other = plain;
     other[30010] = QChar(0x05D0); // a right-to-left letter: drawn whole
-    QTest::newRow("selection across the left edge") << plain << 30000 << -10 << 12 << false;
-    QTest::newRow("caret in view") << plain << 30000 << 8 << 8 << false;
-    QTest::newRow("block caret of overwrite") << plain << 30000 << 6 << 6 << true;
-    QTest::newRow("selection through the line's end") << plain << -1 << -20 << 1000 << false;
-    QTest::newRow("caret at the line's end") << plain << -1 << 1000 << 1000 << false;
-    QTest::newRow("a tab far left of the view") << tabFarLeft << 30000 << 3 << 9 << false;
-    QTest::newRow("a tab in view") << tabInView << 30000 << 3 << 9 << false;
-    QTest::newRow("a character that is not one cell") << other << 30000 << 3 << 9 << false;
+    for (const bool unshaped : {false, true}) {
+        const char *font = unshaped ? "unshaped" : "shaped";
+        QTest::addRow("selection across the left edge, %s", font) << plain << 30000 << -10 << 12 << false << unshaped;
+        QTest::addRow("caret in view, %s", font) << plain << 30000 << 8 << 8 << false << unshaped;
+        QTest::addRow("block caret of overwrite, %s", font) << plain << 30000 << 6 << 6 << true << unshaped;
+        QTest::addRow("selection through the line's end, %s", font) << plain << -1 << -20 << 1000 << false << unshaped;
+        QTest::addRow("caret at the line's end, %s", font) << plain << -1 << 1000 << 1000 << false << unshaped;
+        QTest::addRow("a tab far left of the view, %s", font) << tabFarLeft << 30000 << 3 << 9 << false << unshaped;
+        QTest::addRow("a tab in view, %s", font) << tabInView << 30000 << 3 << 9 << false << unshaped;
+        QTest::addRow("a character that is not one cell, %s", font) << other << 30000 << 3 << 9 << false << unshaped;
+    }
 }
 
 void TestMemoPad::longLineInPartLooksTheSame()
@@ -537,8 +541,14 @@ void TestMemoPad::longLineInPartLooksTheSame()
     QFETCH(int, selectFrom);
     QFETCH(int, selectTo);
     QFETCH(bool, overwrite);
+    QFETCH(bool, unshaped);
     QApplication::setCursorFlashTime(0); // the caret stays on between the pictures
     auto memo = makeMemo(420, 200);
+    if (unshaped) {
+        QFont font = memo->font();
+        font.setStyleStrategy(QFont::PreferNoShaping);
+        memo->setFont(font);
+    }
     memo->setText(QStringLiteral("short line above\r\n") + line + QStringLiteral("\r\nand one below\r\n"));
     memo->activateWindow();
     memo->setFocus();
