@@ -855,6 +855,30 @@ void TestMemoPad::wrapCountsWithoutLayoutMatchLayout()
     }
     QVERIFY2(countedAlone > 100, qPrintable(QString::number(countedAlone)));
 
+    // Edits over several lines leave the changed lines with their old counts
+    // until they are counted again: lines joined, split, rewritten.
+    for (int k = 0; k < 40; ++k) {
+        const QTextBlock b = memo->document()->findBlockByNumber(int(random.bounded(memo->document()->blockCount() - 2)));
+        const int start = b.position() + b.blockNumber();
+        const int cut = start + int(random.bounded(b.length()));
+        const QString line = randomLine(random, kind, cols);
+        switch (k % 3) {
+        case 0: // joined with the next line
+            memo->replaceRange(start + b.length() - 1, start + b.length() + 1, line);
+            break;
+        case 1: // split in two
+            memo->replaceRange(cut, cut, line + QStringLiteral("\r\n"));
+            break;
+        default: // rewritten with its neighbour
+            memo->replaceRange(start, start + b.length() + 1 + b.next().length() - 1,
+                               line + QStringLiteral("\r\n") + randomLine(random, kind, cols));
+            break;
+        }
+    }
+    firstRows.clear();
+    for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next())
+        firstRows << memo->lineFromChar(b.position() + b.blockNumber());
+
     int row = 0;
     for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next()) {
         const int number = b.blockNumber();
