@@ -360,6 +360,7 @@ void TMemoPad::syncWrapIndex() const
     for (int n = dirtyFirst; n <= last && block.isValid(); ++n, block = block.next())
         countRows(block);
     dirtyFirst = dirtyLast = -1;
+    announceRows();
 }
 
 void TMemoPad::countRows(QTextBlock block) const
@@ -372,8 +373,10 @@ void TMemoPad::countRows(QTextBlock block) const
         // Edits elsewhere may have left an old count behind. The count goes
         // into the document's line-number tree without a layout, which Qt
         // makes (with the same count) once the block is drawn.
-        if (block.lineCount() != rows)
+        if (block.lineCount() != rows) {
             block.setLineCount(rows);
+            rowsChanged = true;
+        }
     } else {
         // blockBoundingRect lays a block out when it has no layout yet, which
         // also records its row count in the document's line-number tree.
@@ -385,6 +388,18 @@ void TMemoPad::countRows(QTextBlock block) const
         if (sentinelBlock < 0 || number < sentinelBlock)
             sentinelBlock = number;
     }
+}
+
+void TMemoPad::announceRows() const
+{
+    // Qt's layout tells the editor of a new line count as it lays a block
+    // out; counts set without it are told here, once for a batch, so that
+    // the scroll bar covers every row.
+    if (!rowsChanged)
+        return;
+    rowsChanged = false;
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    emit layout->documentSizeChanged(layout->documentSize());
 }
 
 const QTextLayout *TMemoPad::rowLayout(const QTextBlock &block) const
@@ -650,6 +665,7 @@ void TMemoPad::layOutThrough(int blockNumber) const
         ++laidOutBlocks;
         if (report && ++sinceReport == 4096) {
             sinceReport = 0;
+            announceRows();
             emit self->workProgress(laidOutBlocks, blockNumber + 1);
             // Events processed meanwhile may have moved the index on or
             // reset it (a width change): carry on from where it stands.
@@ -657,6 +673,7 @@ void TMemoPad::layOutThrough(int blockNumber) const
             block = document()->findBlockByNumber(laidOutBlocks);
         }
     }
+    announceRows();
     if (report) {
         reportingWrap = false;
         emit self->workFinished();

@@ -210,6 +210,8 @@ private:
     void layOutThrough(int blockNumber) const;
     void countRows(QTextBlock block) const;
     int rowsByCount(QStringView text) const;
+    void announceRows() const;
+    mutable bool rowsChanged = false; // counts set since the editor heard of them
     const QTextLayout *rowLayout(const QTextBlock &block) const;
     void scheduleWrap() const;
     void wrapInBackground();

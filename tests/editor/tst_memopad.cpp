@@ -71,6 +71,7 @@ private slots:
     void wrapCountsWithoutLayoutMatchLayout_data();
     void wrapCountsWithoutLayoutMatchLayout();
     void inertCharactersHaveNoBreakBetween();
+    void wrapCountedLinesReachTheScrollBar();
     void selStartDoesNotScrollSelLengthDoes();
     void setSelKeepsDirection();
     void lineScrollSetsFirstVisibleLine_data();
@@ -931,6 +932,36 @@ void TestMemoPad::inertCharactersHaveNoBreakBetween()
             run += inert.at(int(random.bounded(int(inert.size()))));
         QVERIFY2(innerBreak(run) < 0, qPrintable(run));
     }
+}
+
+// Rows counted without a layout must reach the scroll bar: the end of the
+// document is then in view after Ctrl+End, as the user sees it.
+void TestMemoPad::wrapCountedLinesReachTheScrollBar()
+{
+    auto memo = makeMemo(320, 200);
+    QFont font = memo->font();
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    memo->setFont(font);
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines << QStringLiteral("line %1 ").arg(i) + QStringLiteral("word ").repeated(20);
+    memo->setText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nthe end"));
+    memo->setWordWrap(true);
+    QApplication::processEvents();
+    const int rows = memo->getLineCount();
+    QVERIFY2(rows > 3 * 400, qPrintable(QString::number(rows)));
+
+    memo->activateWindow();
+    memo->setFocus();
+    QTest::keyClick(memo.get(), Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    QVERIFY2(memo->viewport()->rect().contains(memo->cursorRect()),
+             qPrintable(QStringLiteral("caret at %1,%2 of a %3 px high view; scroll bar %4 of %5, %6 rows")
+                            .arg(memo->cursorRect().x()).arg(memo->cursorRect().y())
+                            .arg(memo->viewport()->height()).arg(memo->verticalScrollBar()->value())
+                            .arg(memo->verticalScrollBar()->maximum()).arg(rows)));
+    QCOMPARE(memo->verticalScrollBar()->value(), memo->firstVisibleLine());
+    QCOMPARE(memo->lineFromChar(memo->textLength()), rows - 1);
 }
 
 void TestMemoPad::selStartDoesNotScrollSelLengthDoes()
