@@ -358,17 +358,22 @@ void TMemoPad::syncWrapIndex() const
     QTextBlock block = document()->findBlockByNumber(dirtyFirst);
     const int last = std::min(dirtyLast, laidOutBlocks - 1);
     for (int n = dirtyFirst; n <= last && block.isValid(); ++n, block = block.next())
-        countRows(block);
+        countRows(block, true);
     dirtyFirst = dirtyLast = -1;
     announceRows();
 }
 
-void TMemoPad::countRows(QTextBlock block) const
+void TMemoPad::countRows(QTextBlock block, bool edited) const
 {
     int rows = 0;
-    // Input-method text being composed is part of its line's layout.
-    if (!composing || block != textCursor().block())
+    if (edited && block.layout()->lineCount() > 0) {
+        // Qt lays out a line edited alone at once (a typed key): its count
+        // is current, and reading it spares a copy of the line at every key.
+        rows = block.lineCount();
+    } else if (!composing || block != textCursor().block()) {
+        // Input-method text being composed is part of its line's layout.
         rows = rowsByCount(block.text());
+    }
     if (rows > 0) {
         // Edits elsewhere may have left an old count behind. The count goes
         // into the document's line-number tree without a layout, which Qt
@@ -660,7 +665,7 @@ void TMemoPad::layOutThrough(int blockNumber) const
     QTextBlock block = document()->findBlockByNumber(laidOutBlocks);
     int sinceReport = 0;
     while (block.isValid() && laidOutBlocks <= blockNumber) {
-        countRows(block);
+        countRows(block, false);
         block = block.next();
         ++laidOutBlocks;
         if (report && ++sinceReport == 4096) {

@@ -208,7 +208,7 @@ private:
     void resetWrapIndex() const;
     void syncWrapIndex() const;
     void layOutThrough(int blockNumber) const;
-    void countRows(QTextBlock block) const;
+    void countRows(QTextBlock block, bool edited) const;
     int rowsByCount(QStringView text) const;
     void announceRows() const;
     mutable bool rowsChanged = false; // counts set since the editor heard of them
