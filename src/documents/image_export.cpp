@@ -47,7 +47,7 @@ Style editorStyle(const QPlainTextEdit &editor)
     Style style;
     style.font = document->defaultFont();
     style.option = document->defaultTextOption();
-    if (editor.lineWrapMode() != QPlainTextEdit::NoWrap) {
+    if (style.option.wrapMode() != QTextOption::NoWrap) {
         // The editor wraps at its viewport's width less both document
         // margins, and less room for the separator mark when that is shown.
         qreal width = editor.viewport()->width() - 2 * document->documentMargin();

@@ -1,6 +1,7 @@
 #include "editor/Tmemopad.h"
 
 #include "editor/nfo_clipboard.h"
+#include "editor/pad_layout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
@@ -142,7 +143,18 @@ qreal characterWidth(const QFont &font)
 TMemoPad::TMemoPad(QWidget *parent)
     : QPlainTextEdit(parent)
 {
-    setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A document of our own, laid out by our layout, set up as Qt sets up the
+    // one it makes. Qt's side always wraps at the widget's width; whether
+    // lines wrap is the document's text option and the layout's width.
+    auto *doc = new QTextDocument(this);
+    padLayout = new PadDocumentLayout(doc);
+    doc->setDocumentLayout(padLayout);
+    doc->setTextWidth(-1);
+    padLayout->setPaintDevice(viewport());
+    doc->setDefaultFont(font());
+    setDocument(doc);
+    QPlainTextEdit::setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTabChangesFocus(false);
@@ -233,7 +245,7 @@ int TMemoPad::positionFromUnit(int unit) const
 
 bool TMemoPad::wordWrap() const
 {
-    return lineWrapMode() != QPlainTextEdit::NoWrap;
+    return wrapping;
 }
 
 void TMemoPad::resetWrapIndex() const
@@ -1199,7 +1211,14 @@ void TMemoPad::setReadOnly(bool readOnly)
 
 void TMemoPad::setWordWrap(bool on)
 {
-    setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    if (on != wrapping) {
+        wrapping = on;
+        // The option reaches the layout as a change of the whole document,
+        // which drops the block layouts there are and makes none.
+        setWordWrapMode(on ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+        padLayout->setWrapWidth(on ? viewport()->width() : 0, viewport()->width());
+        ensureCursorVisible();
+    }
     // Scroll bars that are always there keep the wrap width from changing
     // when the document grows past one page.
     setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
@@ -1524,11 +1543,14 @@ bool TMemoPad::drawRowInPart(QPainter &painter, const QTextBlock &block, const Q
 
 void TMemoPad::resizeEvent(QResizeEvent *event)
 {
-    if (!wordWrap() && event->oldSize().width() != event->size().width()) {
-        // Unwrapped lines do not depend on the width, but Qt lays the whole
-        // document out again on every width change and gives every line a
-        // layout object on the way: some 300 bytes a line, 230 MB for a file
-        // of 700,000 lines, for nothing.
+    // The width goes to our layout: Qt's would lay the whole document out
+    // again and give every line a layout object on the way, wrapped or not.
+    const int width = viewport()->width();
+    if (wordWrap() && padLayout->wrapWidth() != width)
+        padLayout->setWrapWidth(width, width);
+    else if (!wordWrap())
+        padLayout->setViewWidth(width);
+    if (event->oldSize().width() != event->size().width()) {
         QResizeEvent sameWidth(event->size(),
                                QSize(event->size().width(), event->oldSize().height()));
         QPlainTextEdit::resizeEvent(&sameWidth);

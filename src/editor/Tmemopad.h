@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class PadDocumentLayout;
 class QKeyEvent;
 class QMimeData;
 class QTimer;
@@ -138,6 +139,10 @@ public:
 
     bool wordWrap() const;
     void setWordWrap(bool on); // wrap on: vertical scroll bar only; off: both
+    // Word wrap belongs to the editor's own document layout; these shadow the
+    // base functions, whose relayout would give every line a layout object.
+    LineWrapMode lineWrapMode() const { return wordWrap() ? WidgetWidth : NoWrap; }
+    void setLineWrapMode(LineWrapMode mode) { setWordWrap(mode != NoWrap); }
     int tabStops() const { return tabChars; }
     void setTabStops(int characters); // one stop every n character widths
     QColor textColor() const;
@@ -248,6 +253,8 @@ private:
     QString showSeparators(QString text) const;
     qreal blockTop(const QTextBlock &block) const;
 
+    PadDocumentLayout *padLayout = nullptr;
+    bool wrapping = false;
     int tabChars = 8;
     bool nfoClipboardOn = false;
     char16_t standIns[SeparatorCount] = {}; // 0: none chosen

@@ -71,6 +71,8 @@ private slots:
     void wrapCountsWithoutLayoutMatchLayout_data();
     void wrapCountsWithoutLayoutMatchLayout();
     void inertCharactersHaveNoBreakBetween();
+    void layoutIsQtsOwn_data();
+    void layoutIsQtsOwn();
     void wrapCountedLinesReachTheScrollBar();
     void selStartDoesNotScrollSelLengthDoes();
     void setSelKeepsDirection();
@@ -891,6 +893,109 @@ void TestMemoPad::wrapCountsWithoutLayoutMatchLayout()
         row += std::max(1, b.layout()->lineCount());
     }
     QCOMPARE(memo->getLineCount(), row);
+}
+
+// The editor lays its document out itself, so that a new wrap width costs no
+// layout object per line; every block must still come out as Qt's own
+// plain-text layout lays it out, wrapped and not, after width changes, wrap
+// switches and edits of every kind.
+void TestMemoPad::layoutIsQtsOwn_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<QString>("kind");
+    const QString mono = QStringLiteral("DejaVu Sans Mono");
+    QTest::newRow("words") << mono << 16 << QStringLiteral("words");
+    QTest::newRow("prose, 13 px") << mono << 13 << QStringLiteral("prose");
+    QTest::newRow("art, ASCII") << QStringLiteral("ASCII") << 16 << QStringLiteral("art");
+}
+
+void TestMemoPad::layoutIsQtsOwn()
+{
+    QFETCH(QString, family);
+    QFETCH(int, pixels);
+    QFETCH(QString, kind);
+    QVERIFY(QFontDatabase::addApplicationFont(QStringLiteral(ORVANE_SOURCE_DIR "/resources/fonts/fdata.nf")) != -1);
+    auto memo = makeMemo(333);
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setFixedPitch(true);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    memo->setFont(font);
+
+    QRandomGenerator random(quint32(pixels * 7 + kind.size()));
+    QStringList lines;
+    for (int i = 0; i < 240; ++i) {
+        QString line = randomLine(random, kind, 30);
+        if (i % 9 == 0)
+            line.insert(int(random.bounded(line.size() + 1)), QStringLiteral("\t\tx\t"));
+        if (i % 13 == 0)
+            line += QString(int(random.bounded(40)), QChar(0x6F22)); // two cells each, from a fallback font
+        lines << line;
+    }
+    memo->setText(lines.join(QStringLiteral("\r\n")));
+
+    // Qt's editor with Qt's layout, given the same text, option and viewport.
+    QPlainTextEdit reference;
+    reference.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    reference.setFont(font);
+    reference.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    reference.show();
+    const auto compare = [&](const QString &when) {
+        reference.setHorizontalScrollBarPolicy(memo->horizontalScrollBarPolicy());
+        reference.setFixedSize(memo->size());
+        QApplication::processEvents();
+        QCOMPARE(reference.viewport()->width(), memo->viewport()->width());
+        QTextDocument *doc = reference.document();
+        doc->setDefaultTextOption(memo->document()->defaultTextOption());
+        QTextCursor cursor(doc);
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(memo->document()->toRawText());
+        QCOMPARE(doc->blockCount(), memo->document()->blockCount());
+
+        QTextBlock theirs = doc->firstBlock();
+        for (QTextBlock ours = memo->document()->firstBlock(); ours.isValid(); ours = ours.next(), theirs = theirs.next()) {
+            const QRectF ourRect = memo->document()->documentLayout()->blockBoundingRect(ours);
+            const QRectF theirRect = doc->documentLayout()->blockBoundingRect(theirs);
+            const QTextLayout *a = ours.layout();
+            const QTextLayout *b = theirs.layout();
+            const QString where = QStringLiteral("%1, block %2").arg(when).arg(ours.blockNumber());
+            QVERIFY2(a->lineCount() == b->lineCount(),
+                     qPrintable(QStringLiteral("%1: %2 rows, Qt's %3").arg(where).arg(a->lineCount()).arg(b->lineCount())));
+            QVERIFY2(ourRect == theirRect, qPrintable(where));
+            for (int i = 0; i < a->lineCount(); ++i) {
+                const QTextLine x = a->lineAt(i);
+                const QTextLine y = b->lineAt(i);
+                QVERIFY2(x.textStart() == y.textStart() && x.textLength() == y.textLength()
+                             && x.position() == y.position() && x.naturalTextWidth() == y.naturalTextWidth(),
+                         qPrintable(QStringLiteral("%1, row %2").arg(where).arg(i)));
+            }
+        }
+        QCOMPARE(memo->document()->lineCount(), doc->lineCount());
+        QCOMPARE(memo->getLineCount(), doc->lineCount());
+    };
+
+    compare(QStringLiteral("unwrapped"));
+    memo->setWordWrap(true);
+    compare(QStringLiteral("wrapped"));
+    memo->setFixedSize(611, 300);
+    compare(QStringLiteral("wider"));
+
+    // A key typed into a line, a break typed, lines joined, several replaced.
+    memo->setSelStart(memo->lineIndex(memo->lineFromChar(memo->textLength() / 3)) + 2);
+    QTest::keyClicks(memo.get(), QStringLiteral("typed words that make the line wrap once more or not"));
+    QTest::keyClick(memo.get(), Qt::Key_Return);
+    memo->setSelStart(memo->lineIndex(memo->lineFromChar(memo->textLength() / 2)));
+    QTest::keyClick(memo.get(), Qt::Key_Backspace);
+    const int from = memo->textLength() / 5;
+    memo->replaceRange(from, from + 400, randomLine(random, kind, 30) + QStringLiteral("\r\n") + randomLine(random, kind, 30));
+    compare(QStringLiteral("edited"));
+    memo->setFixedSize(203, 300);
+    compare(QStringLiteral("narrower"));
+    memo->setWordWrap(false);
+    compare(QStringLiteral("unwrapped again"));
+    memo->setWordWrap(true);
+    compare(QStringLiteral("wrapped again"));
 }
 
 // Word wrap takes a run of such characters for one word; Qt's line breaking
