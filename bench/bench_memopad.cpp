@@ -144,6 +144,25 @@ void BM_FirstWrapLayout50MB(benchmark::State &state)
     w.pickQueries();
 }
 
+// Width changes under word wrap, as dragging the window's edge makes them,
+// each with its repaint; the resident size after.
+void BM_WrapResize50MB(benchmark::State &state)
+{
+    Workload &w = big();
+    w.memo->setWordWrap(true);
+    const QSize size = w.memo->size();
+    int step = 0;
+    for (auto _ : state) {
+        w.memo->setFixedSize(size.width() - 40 * (++step % 2), size.height());
+        QApplication::processEvents();
+        w.memo->viewport()->repaint();
+    }
+    state.counters["rssMB"] = double(residentMegabytes());
+    w.memo->setFixedSize(size);
+    QApplication::processEvents();
+    w.memo->setWordWrap(false);
+}
+
 void BM_LineFromChar(benchmark::State &state)
 {
     Workload &w = big(state);
@@ -369,6 +388,7 @@ int main(int argc, char **argv)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     registerQueries(1);
+    benchmark::RegisterBenchmark("BM_WrapResize50MB", BM_WrapResize50MB)->Iterations(4)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_WrapSwitchRestoreMiddle10MB", BM_WrapSwitchRestoreMiddle10MB)
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
