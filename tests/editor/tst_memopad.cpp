@@ -73,6 +73,7 @@ private slots:
     void inertCharactersHaveNoBreakBetween();
     void layoutIsQtsOwn_data();
     void layoutIsQtsOwn();
+    void typedRowBelowTheViewScrollsIn();
     void wrapCountedLinesReachTheScrollBar();
     void selStartDoesNotScrollSelLengthDoes();
     void setSelKeepsDirection();
@@ -996,6 +997,28 @@ void TestMemoPad::layoutIsQtsOwn()
     compare(QStringLiteral("unwrapped again"));
     memo->setWordWrap(true);
     compare(QStringLiteral("wrapped again"));
+}
+
+// Keys typed at the end of a wrapped document make its last line wrap onto
+// new rows below the view: the scroll range must grow as each row appears,
+// and the view follow the caret.
+void TestMemoPad::typedRowBelowTheViewScrollsIn()
+{
+    auto memo = makeMemo();
+    memo->setWordWrap(true);
+    QStringList lines;
+    for (int i = 0; i < 60; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    memo->setText(lines.join(QStringLiteral("\r\n")));
+    QTest::keyClick(memo.get(), Qt::Key_End, Qt::ControlModifier);
+    const int rows = memo->getLineCount();
+    QTest::keyClicks(memo.get(), QStringLiteral(" words").repeated(3 * columns / 6));
+    QApplication::processEvents();
+    QVERIFY(memo->getLineCount() >= rows + 2);
+    QVERIFY(memo->viewport()->rect().contains(memo->cursorRect()));
+    const QScrollBar *bar = memo->verticalScrollBar();
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(memo->firstVisibleLine(), bar->value());
 }
 
 // Word wrap takes a run of such characters for one word; Qt's line breaking
