@@ -68,9 +68,11 @@ bool isBreakChar(QChar c)
     return isCrOrLf(c) || c == LineSeparator || c == ParagraphSeparator;
 }
 
-// Every CR LF and lone CR or LF becomes `lineBreak`; with `separators` also
-// U+2028 and U+2029.
-QString convertBreaks(const QString &text, QLatin1String lineBreak, bool separators = true)
+// Every CR LF and lone CR or LF becomes `lineBreak` ("\n" or "\r\n"); with
+// `separators` also U+2028 and U+2029. The text may be a whole document: it
+// is converted in its own memory, which grows only by the breaks that get
+// longer.
+QString convertBreaks(QString text, QLatin1String lineBreak, bool separators = true)
 {
     const auto isBreak = [separators](QChar c) { return separators ? isBreakChar(c) : isCrOrLf(c); };
     const qsizetype n = text.size();
@@ -80,52 +82,56 @@ QString convertBreaks(const QString &text, QLatin1String lineBreak, bool separat
         ++first;
     if (first == n)
         return text;
+
     if (lineBreak == QLatin1String("\n")) {
-        bool onlyLf = true;
-        for (qsizetype i = first; i < n && onlyLf; ++i)
-            onlyLf = !isBreak(s[i]) || s[i] == QLatin1Char('\n');
-        if (onlyLf)
+        qsizetype i = first;
+        while (i < n && (!isBreak(s[i]) || s[i] == QLatin1Char('\n')))
+            ++i;
+        if (i == n)
             return text;
+        QChar *d = text.data();
+        qsizetype kept = i;
+        for (; i < n; ++i) {
+            QChar c = d[i];
+            if (isBreak(c)) {
+                if (c == QLatin1Char('\r') && i + 1 < n && d[i + 1] == QLatin1Char('\n'))
+                    ++i;
+                c = QLatin1Char('\n');
+            }
+            d[kept++] = c;
+        }
+        text.truncate(kept);
+        return text;
     }
-    QString out;
-    out.reserve(n + (lineBreak.size() > 1 ? n / 16 : 0));
-    out.append(s, first);
+
+    qsizetype extra = 0;
     for (qsizetype i = first; i < n; ++i) {
-        const QChar c = s[i];
+        if (!isBreak(s[i]))
+            continue;
+        if (s[i] == QLatin1Char('\r') && i + 1 < n && s[i + 1] == QLatin1Char('\n')) {
+            ++i;
+            extra += lineBreak.size() - 2;
+        } else {
+            extra += lineBreak.size() - 1;
+        }
+    }
+    // Grown in place from the end: a character is read before the breaks
+    // written behind it can reach it.
+    text.resize(n + extra);
+    QChar *d = text.data();
+    qsizetype w = n + extra;
+    for (qsizetype r = n; r-- > first;) {
+        const QChar c = d[r];
         if (!isBreak(c)) {
-            out.append(c);
+            d[--w] = c;
             continue;
         }
-        if (c == QLatin1Char('\r') && i + 1 < n && s[i + 1] == QLatin1Char('\n'))
-            ++i;
-        out.append(lineBreak);
+        if (c == QLatin1Char('\n') && r > 0 && d[r - 1] == QLatin1Char('\r'))
+            --r;
+        for (qsizetype k = lineBreak.size(); k-- > 0;)
+            d[--w] = QLatin1Char(lineBreak[k]);
     }
-    return out;
-}
-
-// convertBreaks(text, "\n", false) in the string's own memory: a loaded
-// document is too large to hold twice.
-void breaksToLfInPlace(QString &text)
-{
-    const qsizetype n = text.size();
-    const QChar *s = text.constData();
-    qsizetype first = 0;
-    while (first < n && s[first] != QLatin1Char('\r'))
-        ++first;
-    if (first == n)
-        return;
-    QChar *d = text.data();
-    qsizetype kept = first;
-    for (qsizetype i = first; i < n; ++i) {
-        QChar c = d[i];
-        if (c == QLatin1Char('\r')) {
-            if (i + 1 < n && d[i + 1] == QLatin1Char('\n'))
-                ++i;
-            c = QLatin1Char('\n');
-        }
-        d[kept++] = c;
-    }
-    text.truncate(kept);
+    return text;
 }
 
 qreal characterWidth(const QFont &font)
@@ -170,19 +176,19 @@ TMemoPad::TMemoPad(QWidget *parent)
 
 // ---------------------------------------------------------------- conversions
 
-QString TMemoPad::normalizeLineBreaks(const QString &text)
+QString TMemoPad::normalizeLineBreaks(QString text)
 {
-    return convertBreaks(text, QLatin1String("\n"));
+    return convertBreaks(std::move(text), QLatin1String("\n"));
 }
 
-QString TMemoPad::withCrLf(const QString &text)
+QString TMemoPad::withCrLf(QString text)
 {
-    return convertBreaks(text, QLatin1String("\r\n"));
+    return convertBreaks(std::move(text), QLatin1String("\r\n"));
 }
 
-QString TMemoPad::clipboardText(const QString &text)
+QString TMemoPad::clipboardText(QString text)
 {
-    return normalizeLineBreaks(text);
+    return normalizeLineBreaks(std::move(text));
 }
 
 int TMemoPad::textLength() const
@@ -774,7 +780,7 @@ QString TMemoPad::text() const
 void TMemoPad::setText(QString text)
 {
     std::fill(std::begin(standIns), std::end(standIns), char16_t(0));
-    breaksToLfInPlace(text);
+    text = convertBreaks(std::move(text), QLatin1String("\n"), false);
     QString body = hideSeparators(std::move(text), false);
     dropLoneBlockLayout();
     // setPlainText clears undo, the caret and the scroll position. A document

@@ -162,9 +162,10 @@ public:
     // opportunity: a run of them wraps only at spaces or anywhere.
     static bool breaksOnlyAtSpaces(QChar c);
 
-    static QString normalizeLineBreaks(const QString &text); // breaks -> "\n"
-    static QString withCrLf(const QString &text);            // breaks -> CR LF
-    static QString clipboardText(const QString &text);       // breaks -> "\n"
+    // Taken by value: a string handed over is converted in its own memory.
+    static QString normalizeLineBreaks(QString text); // breaks -> "\n"
+    static QString withCrLf(QString text);            // breaks -> CR LF
+    static QString clipboardText(QString text);       // breaks -> "\n"
 
 signals:
     void doubleClicked(QMouseEvent *event);

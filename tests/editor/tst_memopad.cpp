@@ -44,6 +44,8 @@ private slots:
     void hitTestRoundTrip_data() { addTexts(); }
     void hitTestRoundTrip();
     void indexInsideLineBreak();
+    void breakConversions_data();
+    void breakConversions();
     void incomingBreaksBecomeOne_data();
     void incomingBreaksBecomeOne();
     void separatorsStayCharacters_data();
@@ -215,6 +217,62 @@ void TestMemoPad::indexInsideLineBreak()
     QCOMPARE(memo->lineFromChar(3), 0);
     QCOMPARE(memo->positionFromUnit(3), 2);
     QCOMPARE(memo->unitFromPosition(3), 4);
+}
+
+// Every kind of break and run of breaks becomes one CR LF or one LF, also in
+// texts long enough to be converted in their own memory; a string the caller
+// still holds is left as it was.
+void TestMemoPad::breakConversions_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::newRow("no breaks") << QStringLiteral("abc");
+    QTest::newRow("only breaks") << QStringLiteral("\n\r\r\n\u2028\u2029\r");
+    QTest::newRow("at both ends") << QStringLiteral("\r\nab\r");
+    QTest::newRow("CR LF LF") << QStringLiteral("a\r\n\nb");
+    QTest::newRow("CR CR LF") << QStringLiteral("a\r\r\nb");
+    QTest::newRow("LF CR") << QStringLiteral("a\n\rb");
+    QTest::newRow("separators") << QStringLiteral("a\u2028b\u2029c");
+    QTest::newRow("only CR LF") << QStringLiteral("a\r\nb\r\n");
+    QTest::newRow("only LF") << QStringLiteral("a\nb\n");
+    QRandomGenerator random(7);
+    const QString pool = QStringLiteral("ab\r\n\u2028\u2029\u00e9");
+    for (int n : {200, 70000}) {
+        QString text;
+        for (int i = 0; i < n; ++i)
+            text += pool.at(int(random.bounded(int(pool.size()))));
+        QTest::addRow("random %d", n) << text;
+    }
+}
+
+void TestMemoPad::breakConversions()
+{
+    QFETCH(QString, in);
+    // The model: one break for CR LF, and for every other break character.
+    QStringList lines;
+    QString line;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const QChar c = in.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0x2028) || c == QChar(0x2029)) {
+            if (c == QLatin1Char('\r') && i + 1 < in.size() && in.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            lines << line;
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    lines << line;
+
+    const QString kept = in;
+    QCOMPARE(TMemoPad::withCrLf(in), lines.join(QStringLiteral("\r\n")));
+    QCOMPARE(TMemoPad::normalizeLineBreaks(in), lines.join(QLatin1Char('\n')));
+    QCOMPARE(in, kept);
+    QString handedOver = in;
+    handedOver.detach();
+    QCOMPARE(TMemoPad::withCrLf(std::move(handedOver)), lines.join(QStringLiteral("\r\n")));
+    handedOver = in;
+    handedOver.detach();
+    QCOMPARE(TMemoPad::clipboardText(std::move(handedOver)), lines.join(QLatin1Char('\n')));
 }
 
 void TestMemoPad::incomingBreaksBecomeOne_data()
