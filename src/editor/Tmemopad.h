@@ -27,9 +27,10 @@ class QPainter;
 //   over the blocks. Both cost O(log n) (findBlock, blockNumber and
 //   findBlockByNumber are tree look-ups), never a walk over the text.
 // - A line index counts display lines: a block without word wrap, every
-//   wrapped row with word wrap. Wrapped rows come from Qt's own block layouts
-//   (QPlainTextDocumentLayout), laid out lazily from the top up to the block a
-//   query needs; the count of rows before a block is then
+//   wrapped row with word wrap. Wrapped rows come from the block layouts of
+//   our document layout (PadDocumentLayout, Qt's plain-text layout at a width
+//   we set), or are counted from the characters, lazily from the top up to
+//   the block a query needs; the count of rows before a block is then
 //   QTextBlock::firstLineNumber(), which the document keeps as a tree sum, so
 //   a query after the first costs O(log n). An edit only re-lays out the
 //   blocks it touched; a width, font, tab or wrap change starts from the top
