@@ -247,6 +247,9 @@ private:
     int rowLength(const QTextBlock &block, int row) const;
     std::optional<BlockRow> rowOfLine(int line) const;
     QString documentText(const QTextBlock &block, int start, int length) const;
+    // The selection with U+2029 between lines, as the document holds it.
+    static constexpr int LargeSelection = 1 << 20;
+    QString selectionAsStored() const;
     void setCursorWithoutScrolling(const QTextCursor &cursor);
     // Puts the stand-ins in place of the separators, choosing the missing
     // ones; avoidDocument keeps the current text's characters out of the

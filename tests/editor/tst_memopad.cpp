@@ -41,6 +41,7 @@ private slots:
     void lineUnits();
     void selectionRoundTrip_data() { addTexts(); }
     void selectionRoundTrip();
+    void largeSelectionsReadTheSame();
     void hitTestRoundTrip_data() { addTexts(); }
     void hitTestRoundTrip();
     void indexInsideLineBreak();
@@ -175,6 +176,51 @@ void TestMemoPad::selectionRoundTrip()
             QCOMPARE(memo->selText(), text.mid(start, end - start));
         }
     }
+}
+
+// Most of a large document is read out of the document's own copy of its
+// text: the same characters as a small selection gives, separators and
+// breaks included, wherever it starts and ends.
+void TestMemoPad::largeSelectionsReadTheSame()
+{
+    QStringList lines;
+    QRandomGenerator random(11);
+    qsizetype size = 0;
+    while (size < 1800000) {
+        QString line = QString(int(random.bounded(90)), QLatin1Char('a' + char(random.bounded(26))));
+        if (random.bounded(7) == 0)
+            line.insert(int(random.bounded(line.size() + 1)), QChar(0x2028));
+        if (random.bounded(11) == 0)
+            line += QChar(0xFDD0);
+        lines << line;
+        size += line.size() + 2;
+    }
+    const QString text = lines.join(QStringLiteral("\r\n"));
+    auto memo = makeMemo();
+    memo->setText(text);
+    QCOMPARE(memo->text(), text);
+    const int n = int(text.size());
+    for (const auto &[start, end] : {std::pair{0, n}, std::pair{1, n}, std::pair{n / 3, n}, std::pair{0, n - 1},
+                                     std::pair{7, n - 7}}) {
+        int from = start;
+        int to = end;
+        if (isInsideBreak(text, from))
+            ++from;
+        if (isInsideBreak(text, to))
+            --to;
+        memo->setSel(from, to);
+        QVERIFY(to - from > (1 << 20)); // more than half the text and over a million characters
+        const QString expected = text.mid(from, to - from);
+        QVERIFY2(memo->selText() == expected, qPrintable(QStringLiteral("%1..%2").arg(from).arg(to)));
+        // On the clipboard only the line breaks change; U+2028 stays itself.
+        std::unique_ptr<QMimeData> data(memo->selectionMimeData());
+        QVERIFY(data->text() == QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+    // The same holds for a small selection, read the way Qt reads it.
+    const int small = int(text.indexOf(QChar(0x2028)));
+    memo->setSel(small - 3, small + 200);
+    std::unique_ptr<QMimeData> data(memo->selectionMimeData());
+    QCOMPARE(data->text(), text.mid(small - 3, 203).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void TestMemoPad::hitTestRoundTrip()
