@@ -28,7 +28,7 @@ void PadDocumentLayout::setWrapWidth(int width, int viewWidth)
             block.setLineCount(rows);
     }
     announceSize();
-    emit update(QRectF(0., -document()->documentMargin(), 1000000000., 1000000000.));
+    requestUpdate();
 }
 
 QSizeF PadDocumentLayout::documentSize() const
@@ -113,7 +113,7 @@ void PadDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdd
             return;
         }
     }
-    emit update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
+    requestUpdate();
 }
 
 void PadDocumentLayout::layOutBlock(const QTextBlock &block)
