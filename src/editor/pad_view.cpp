@@ -1,0 +1,1334 @@
+#include "editor/pad_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QRawFont>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleHints>
+#include <QStyleOption>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// From this length on, a line of one-cell characters is drawn and measured
+// from the part in view instead of from a layout of all of it.
+constexpr qsizetype LongLine = 4096;
+// Characters of context on each side of a position when grapheme and word
+// boundaries are looked up in a long line.
+constexpr qsizetype Context = 64;
+
+enum : quint8 { CellUnknown = 0, CellPlain = 1, CellOther = 2 };
+
+// A QTextLayout would end its line at these; the view keeps them in the line
+// and lays out a stand-in instead (the same ones the QTextDocument editor uses).
+QString layoutText(QString text)
+{
+    for (QChar &c : text) {
+        if (c == QChar::LineSeparator)
+            c = QChar(0xFDD0);
+        else if (c == QChar::ParagraphSeparator)
+            c = QChar(0xFDD1);
+    }
+    return text;
+}
+
+bool atWordSeparator(QChar c)
+{
+    // The characters QTextLayout stops at in word moves besides spaces.
+    switch (c.unicode()) {
+    case '.': case ',': case '?': case '!': case '@': case '#': case '$': case ':': case ';':
+    case '-': case '<': case '>': case '[': case ']': case '(': case ')': case '{': case '}':
+    case '=': case '/': case '+': case '%': case '&': case '^': case '*': case '\'': case '"':
+    case '`': case '~': case '|': case '\\':
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString normalizeBreaks(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+PadView::PadView(QWidget *parent)
+    : QAbstractScrollArea(parent)
+{
+    pad.setListener([this](const PadText::Change &change) { textEdited(change); });
+    widths.assign(1, -1);
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setSingleStep(1);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setCursor(Qt::IBeamCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_KeyCompression);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setInputMethodHints(Qt::ImhMultiLine);
+    fontChanged();
+}
+
+PadView::~PadView()
+{
+    pad.setListener({});
+}
+
+void PadView::setPlainText(QString text)
+{
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+    pad.setListener({});
+    pad.setText(std::move(text));
+    pad.setListener([this](const PadText::Change &change) { textEdited(change); });
+    caret = anchor = 0;
+    stickyX = -1;
+    layouts.clear();
+    cellLines.clear();
+    widths.assign(std::size_t(pad.lineCount()), -1);
+    widest = 0;
+    topLine = 0;
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    adjustScrollBars();
+    viewport()->update();
+    emit textChanged();
+    if (oldCaret != caret)
+        emit cursorPositionChanged();
+    if (oldCaret != oldAnchor)
+        emit selectionChanged();
+}
+
+void PadView::setSelection(qsizetype anchorAt, qsizetype position)
+{
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+    setCaret(anchorAt, position);
+    afterUserAction(oldCaret, oldAnchor);
+}
+
+QString PadView::selectedText() const
+{
+    return pad.mid(std::min(caret, anchor), std::abs(caret - anchor));
+}
+
+void PadView::setTabStopDistance(qreal distance)
+{
+    if (distance == tabStop || distance < 0)
+        return;
+    tabStop = distance;
+    layouts.clear();
+    std::fill(widths.begin(), widths.end(), -1.f);
+    widest = 0;
+    adjustScrollBars();
+    viewport()->update();
+}
+
+void PadView::setOverwriteMode(bool on)
+{
+    overwrite = on;
+    viewport()->update();
+}
+
+void PadView::setReadOnly(bool on)
+{
+    readOnly = on;
+    setAttribute(Qt::WA_InputMethodEnabled, !on);
+    viewport()->update();
+}
+
+// ---------------------------------------------------------------- geometry
+
+void PadView::fontChanged()
+{
+    const QFont f = font();
+    // The row height of the plain-text layout: the line's height with its
+    // leading, and a negative leading taken off once more.
+    QTextLayout probe(QString(), f, viewport());
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    line.setLeadingIncluded(true);
+    probe.endLayout();
+    qreal height = line.height();
+    if (line.leading() < 0)
+        height += std::ceil(line.leading());
+    rowHeight = std::max(1, int(height));
+    advance = QFontMetricsF(f, viewport()).horizontalAdvance(QLatin1Char(' '));
+    advance64 = std::max<qint64>(1, qRound64(advance * 64));
+    // Columns follow from x only when the layout puts each character one
+    // advance on from the one before: no spacing, no kerning pairs.
+    cellsByCount = f.letterSpacing() == 0 && f.wordSpacing() == 0
+                   && (!f.kerning() || QRawFont::fromFont(f).fontTable("kern").isEmpty());
+    cellClass.fill(CellUnknown);
+    cellLines.clear();
+    layouts.clear();
+    std::fill(widths.begin(), widths.end(), -1.f);
+    widest = 0;
+}
+
+bool PadView::isCellLine(int line) const
+{
+    const qsizetype length = pad.lineLength(line);
+    if (length <= LongLine || !cellsByCount)
+        return false;
+    auto it = cellLines.find(line);
+    if (it != cellLines.end())
+        return it.value() == 1;
+    const QFontMetricsF metrics(font(), viewport());
+    bool plain = true;
+    pad.forEachPiece(pad.lineStart(line), length, [&](QStringView piece) {
+        for (QChar c : piece) {
+            if (!plain)
+                return;
+            quint8 &kind = cellClass[c.unicode()];
+            if (kind == CellUnknown) {
+                // One glyph of the font's one advance, without shaping or a
+                // fallback font: the simple scripts and the common symbols.
+                kind = CellPlain;
+                switch (c.category()) {
+                case QChar::Mark_NonSpacing:
+                case QChar::Mark_SpacingCombining:
+                case QChar::Mark_Enclosing:
+                case QChar::Other_Control:
+                case QChar::Other_Format:
+                case QChar::Other_Surrogate:
+                case QChar::Other_PrivateUse:
+                case QChar::Other_NotAssigned:
+                case QChar::Separator_Line:
+                case QChar::Separator_Paragraph:
+                    kind = CellOther;
+                    break;
+                default:
+                    break;
+                }
+                const QChar::Script script = c.script();
+                if (script != QChar::Script_Common && script != QChar::Script_Latin
+                    && script != QChar::Script_Greek && script != QChar::Script_Cyrillic)
+                    kind = CellOther;
+                if (c == QChar(0x00AD) || c == QChar(QChar::ObjectReplacementCharacter)
+                    || c == QLatin1Char('\t'))
+                    kind = CellOther;
+                if (kind == CellPlain && (!metrics.inFont(c) || metrics.horizontalAdvance(c) != advance))
+                    kind = CellOther;
+            }
+            if (kind != CellPlain)
+                plain = false;
+        }
+    });
+    cellLines.insert(line, plain ? 1 : 0);
+    return plain;
+}
+
+std::unique_ptr<QTextLayout> PadView::makeLayout(QString text, qreal x) const
+{
+    auto layout = std::make_unique<QTextLayout>(layoutText(std::move(text)), font(), viewport());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(tabStop);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid()) {
+        line.setLeadingIncluded(true);
+        // The plain-text layout gives a line the viewport's width less the
+        // margins; it matters to what a selection of the line's end covers.
+        const qreal width = viewport()->width() > 0 ? viewport()->width() : qreal(INT_MAX);
+        line.setLineWidth(width - 2 * margin);
+        line.setPosition(QPointF(x, 0));
+    }
+    layout->endLayout();
+    return layout;
+}
+
+QTextLayout *PadView::lineLayout(int line) const
+{
+    auto it = layouts.find(line);
+    if (it != layouts.end())
+        return it.value().get();
+    if (layouts.size() > 256)
+        layouts.clear();
+    std::shared_ptr<QTextLayout> layout = makeLayout(pad.mid(pad.lineStart(line), pad.lineLength(line)), margin);
+    layouts.insert(line, layout);
+    return layout.get();
+}
+
+qreal PadView::columnX(int line, qsizetype column) const
+{
+    if (isCellLine(line))
+        return margin + qreal(column * advance64) / 64;
+    return lineLayout(line)->lineAt(0).cursorToX(int(column));
+}
+
+qsizetype PadView::columnAt(int line, qreal x) const
+{
+    if (isCellLine(line)) {
+        // As QTextLine::xToCursor decides between the two sides of a glyph.
+        const qint64 rel = qRound64((x - margin) * 64);
+        if (rel <= 0)
+            return 0;
+        qint64 column = rel / advance64;
+        const qint64 rest = rel % advance64;
+        if (advance64 - rest < rest)
+            ++column;
+        return std::min<qsizetype>(column, pad.lineLength(line));
+    }
+    return lineLayout(line)->lineAt(0).xToCursor(x, QTextLine::CursorBetweenCharacters);
+}
+
+qreal PadView::measureLine(int line) const
+{
+    float &known = widths[std::size_t(line)];
+    if (known >= 0)
+        return known;
+    qreal width = 0;
+    if (isCellLine(line)) {
+        // Trailing spaces are no part of a line's natural width.
+        const qsizetype start = pad.lineStart(line);
+        qsizetype end = pad.lineEnd(line);
+        while (end > start && pad.at(end - 1) == QLatin1Char(' '))
+            --end;
+        width = qreal((end - start) * advance64) / 64;
+    } else {
+        width = lineLayout(line)->lineAt(0).naturalTextWidth();
+    }
+    known = float(width);
+    widest = std::max(widest, width);
+    return width;
+}
+
+int PadView::rowTop(int line) const
+{
+    return int(contentTop()) + (line - topLine) * rowHeight;
+}
+
+void PadView::adjustScrollBars()
+{
+    const int lines = pad.lineCount();
+    const int viewHeight = viewport()->height();
+    // Lines in view and the last page are the ones the plain-text layout has
+    // laid out: their widths set the horizontal range.
+    for (int line = topLine, y = rowTop(topLine); line < lines && y <= viewHeight; ++line, y += rowHeight)
+        measureLine(line);
+    int vmax = 0;
+    int pageLines = 0;
+    if (isVisible()) {
+        const qreal visible = viewHeight - margin - 1;
+        qreal y = 0;
+        for (int line = lines - 1; line >= 0; --line) {
+            measureLine(line);
+            y += rowHeight + lineBottomExtra(line);
+            if (y > visible)
+                break;
+            ++pageLines;
+        }
+        vmax = std::max(0, lines - pageLines);
+    } else {
+        vmax = std::max(0, lines - 1);
+        const int spacing = fontMetrics().lineSpacing();
+        pageLines = spacing ? viewHeight / spacing : 0;
+    }
+    QScrollBar *vbar = verticalScrollBar();
+    vbar->setRange(0, vmax);
+    vbar->setPageStep(pageLines);
+    const qreal documentWidth = std::max<qreal>(viewport()->width(), widest + 2 * margin);
+    QScrollBar *hbar = horizontalScrollBar();
+    hbar->setRange(0, int(documentWidth) - viewport()->width());
+    hbar->setPageStep(viewport()->width());
+    topLine = vbar->value();
+}
+
+void PadView::setTopLine(int line)
+{
+    verticalScrollBar()->setValue(std::clamp(line, 0, verticalScrollBar()->maximum()));
+}
+
+void PadView::scrollContentsBy(int, int)
+{
+    const int top = verticalScrollBar()->value();
+    if (top != topLine) {
+        topLine = top;
+        const int lines = pad.lineCount();
+        const int viewHeight = viewport()->height();
+        const qreal before = widest;
+        for (int line = topLine, y = rowTop(topLine); line < lines && y <= viewHeight; ++line, y += rowHeight)
+            measureLine(line);
+        if (widest != before)
+            adjustScrollBars();
+    }
+    viewport()->update();
+    QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImAnchorRectangle);
+}
+
+void PadView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    layouts.clear(); // a line's width follows the viewport's
+    adjustScrollBars();
+}
+
+void PadView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    adjustScrollBars();
+}
+
+void PadView::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        fontChanged();
+        adjustScrollBars();
+        viewport()->update();
+    } else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ActivationChange) {
+        viewport()->update();
+    }
+}
+
+QRect PadView::cursorRect() const
+{
+    const int line = pad.lineOf(caret);
+    const qsizetype column = caret - pad.lineStart(line);
+    const qreal x = columnX(line, column);
+    qreal width = 1;
+    if (overwrite) {
+        if (column < pad.lineLength(line))
+            width += columnX(line, column + 1) - x;
+        else // QPlainTextEdit measures this space in the default font, not the text's
+            width += QFontMetrics(QFont()).horizontalAdvance(QLatin1Char(' '));
+    }
+    const QRectF r(x - horizontalScrollBar()->value(), contentTop() + qreal(line - topLine) * rowHeight, width,
+                   rowHeight);
+    return r.toRect();
+}
+
+qsizetype PadView::positionAt(const QPoint &point) const
+{
+    const qreal y = point.y() - contentTop();
+    const int lines = pad.lineCount();
+    int line = topLine + int(std::floor(y / rowHeight));
+    line = std::clamp(line, 0, lines - 1);
+    const qreal top = qreal(line - topLine) * rowHeight;
+    if (y < top)
+        return pad.lineStart(line);
+    if (y >= top + rowHeight)
+        return pad.lineEnd(line);
+    const qreal x = point.x() + horizontalScrollBar()->value();
+    if (overwrite) {
+        // The character under the point, as Qt hits it in overwrite mode.
+        if (isCellLine(line))
+            return pad.lineStart(line)
+                   + std::clamp<qsizetype>(qsizetype(std::floor((x - margin) * 64 / advance64)), 0, pad.lineLength(line));
+        return pad.lineStart(line) + lineLayout(line)->lineAt(0).xToCursor(x, QTextLine::CursorOnCharacter);
+    }
+    return pad.lineStart(line) + columnAt(line, x);
+}
+
+void PadView::ensureVisibleLine(int line)
+{
+    // As QPlainTextEdit scrolls a line into view: a line below the view
+    // becomes the last whole line, one above it the first.
+    const qreal visibleTop = -contentTop();
+    const qreal visibleBottom = visibleTop + viewport()->height();
+    const qreal top = qreal(line - topLine) * rowHeight;
+    if (top + rowHeight >= visibleBottom) {
+        const qreal height = viewport()->height();
+        qreal h = rowHeight;
+        int block = line;
+        int previousVisible = block;
+        while (h < height && block > 0) {
+            previousVisible = block;
+            --block;
+            h += rowHeight;
+        }
+        const qreal offset = block == 0 ? -margin : 0;
+        if (!(h - offset <= height))
+            block = previousVisible;
+        setTopLine(block);
+    } else if (top < visibleTop) {
+        setTopLine(line);
+    }
+}
+
+void PadView::ensureCursorVisible()
+{
+    const QRect visible = viewport()->rect();
+    QRect r = cursorRect();
+    if (r.top() < visible.top() || r.bottom() > visible.bottom()) {
+        ensureVisibleLine(pad.lineOf(caret));
+        r = cursorRect();
+    }
+    if (r.left() < visible.left() || r.right() > visible.right()) {
+        const int x = r.center().x() + horizontalScrollBar()->value() - visible.width() / 2;
+        horizontalScrollBar()->setValue(x);
+    }
+}
+
+// ---------------------------------------------------------------- painting
+
+void PadView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    const qreal offsetX = -horizontalScrollBar()->value();
+    QRect clip = event->rect();
+    const QRect view = viewport()->rect();
+    const qreal documentWidth = std::max<qreal>(view.width(), widest + 2 * margin);
+    painter.setBrushOrigin(QPointF(offsetX, contentTop()));
+    // The right margin stays clear of a selection, as in QPlainTextEdit.
+    const int maxX = int(offsetX + documentWidth - margin + 1);
+    clip.setRight(std::min(clip.right(), maxX));
+    painter.setClipRect(clip);
+    painter.setPen(palette().text().color());
+
+    const bool caretShown = caretOn && hasFocus();
+    const int lines = pad.lineCount();
+    qreal y = contentTop();
+    for (int line = topLine; line < lines; ++line) {
+        const qreal height = rowHeight + lineBottomExtra(line);
+        if (y + height >= clip.top() && y <= clip.bottom())
+            drawRow(painter, line, y, clip, caretShown);
+        y += height;
+        if (y > view.height())
+            break;
+    }
+}
+
+void PadView::drawRow(QPainter &painter, int line, qreal top, const QRect &clip, bool caretShown)
+{
+    const qsizetype start = pad.lineStart(line);
+    const qsizetype length = pad.lineLength(line);
+    const QPointF offset(-horizontalScrollBar()->value(), top);
+
+    QList<QTextLayout::FormatRange> selections;
+    const qsizetype selStart = std::min(caret, anchor) - start;
+    const qsizetype selEnd = std::max(caret, anchor) - start;
+    if (selStart < length + 1 && selEnd > 0 && selEnd > selStart) {
+        QTextLayout::FormatRange range;
+        range.start = int(selStart);
+        range.length = int(selEnd - selStart);
+        const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+        range.format.setBackground(palette().brush(group, QPalette::Highlight));
+        range.format.setForeground(palette().brush(group, QPalette::HighlightedText));
+        QStyleOption option;
+        option.initFrom(this);
+        if (style()->styleHint(QStyle::SH_RichText_FullWidthSelection, &option, this))
+            range.format.setProperty(QTextFormat::FullWidthSelection, true);
+        selections.append(range);
+    }
+    const bool caretHere = caretShown && caret >= start && caret <= start + length;
+    const bool blockCaret = caretHere && overwrite && caret != start + length;
+    if (blockCaret) {
+        QTextLayout::FormatRange range;
+        range.start = int(caret - start);
+        range.length = 1;
+        range.format.setForeground(palette().base());
+        range.format.setBackground(palette().text());
+        selections.append(range);
+    }
+    const int caretColumn = caretHere && !blockCaret ? int(caret - start) : -1;
+
+    if (!isCellLine(line)) {
+        QTextLayout *layout = lineLayout(line);
+        layout->draw(&painter, offset, selections, clip);
+        if (caretColumn >= 0)
+            layout->drawCursor(&painter, offset, caretColumn, 1);
+        return;
+    }
+
+    // A long line of one-cell characters: each character is one advance on
+    // from the one before, so the part in view laid out alone and put at its
+    // column's x draws the same pixels as the whole line would.
+    const auto columnOf = [&](qreal x) {
+        const qint64 rel = qint64(std::floor((x - margin) * 64 / advance64));
+        return std::clamp<qint64>(rel, 0, length);
+    };
+    const qsizetype from = std::max<qint64>(0, columnOf(clip.left() - offset.x()) - 2);
+    const qsizetype to = std::min<qint64>(length, columnOf(clip.right() + 1 - offset.x()) + 2);
+    if (to <= from && caretColumn < 0)
+        return;
+    std::unique_ptr<QTextLayout> part = makeLayout(pad.mid(start + from, to - from),
+                                                   margin + qreal(from * advance64) / 64);
+    // A selection past the part's end stops there, unless the part ends with
+    // the line: then it covers the line's end as it would.
+    const qint64 end = to == length ? qint64(INT_MAX) : qint64(to);
+    QList<QTextLayout::FormatRange> partSelections;
+    for (const QTextLayout::FormatRange &range : selections) {
+        const qint64 s = std::max<qint64>(range.start, from);
+        const qint64 e = std::min<qint64>(qint64(range.start) + range.length, end);
+        if (e <= s)
+            continue;
+        QTextLayout::FormatRange o = range;
+        o.start = int(s - from);
+        o.length = int(e - s);
+        partSelections.append(o);
+    }
+    part->draw(&painter, offset, partSelections, clip);
+    if (caretColumn >= from && caretColumn <= to)
+        part->drawCursor(&painter, offset, int(caretColumn - from), 1);
+}
+
+// ---------------------------------------------------------------- edits
+
+void PadView::textEdited(const PadText::Change &c)
+{
+    // Caret and anchor follow the text as a QTextCursor would.
+    const auto follow = [&](qsizetype p) {
+        if (p >= c.position + c.removed)
+            return p + c.added - c.removed;
+        if (p > c.position)
+            return c.position;
+        return p;
+    };
+    caret = follow(caret);
+    anchor = follow(anchor);
+
+    const int line = c.line;
+    if (c.linesAdded || c.linesRemoved) {
+        layouts.clear();
+        cellLines.clear();
+        const auto at = widths.begin() + line + 1;
+        if (c.linesRemoved)
+            widths.erase(at, at + c.linesRemoved);
+        if (c.linesAdded)
+            widths.insert(widths.begin() + line + 1, std::size_t(c.linesAdded), -1.f);
+    } else {
+        layouts.remove(line);
+        auto it = cellLines.find(line);
+        if (it != cellLines.end() && it.value() == 1 && c.added) {
+            // The line stays one of plain cells when what came in is plain.
+            bool plain = true;
+            const QString added = pad.mid(c.position, c.added);
+            for (QChar ch : added) {
+                if (cellClass[ch.unicode()] != CellPlain) {
+                    plain = false;
+                    break;
+                }
+            }
+            if (!plain)
+                cellLines.erase(it);
+        }
+    }
+    const qreal before = widest;
+    bool shrinking = false;
+    for (int i = line; i <= line + c.linesAdded && i < int(widths.size()); ++i) {
+        if (widths[std::size_t(i)] >= before)
+            shrinking = true;
+        widths[std::size_t(i)] = -1;
+    }
+    if (shrinking || c.linesRemoved) {
+        widest = 0;
+        for (float w : widths)
+            widest = std::max<qreal>(widest, w);
+    }
+    measureLine(line);
+    adjustScrollBars();
+    viewport()->update();
+    if (editDepth)
+        textPending = true;
+    else
+        emit textChanged();
+}
+
+void PadView::beginEdit()
+{
+    ++editDepth;
+}
+
+void PadView::endEdit()
+{
+    if (--editDepth == 0 && textPending) {
+        textPending = false;
+        emit textChanged();
+    }
+}
+
+void PadView::setCaret(qsizetype anchorAt, qsizetype position, bool keepX)
+{
+    const qsizetype size = pad.size();
+    anchor = std::clamp<qsizetype>(anchorAt, 0, size);
+    caret = std::clamp<qsizetype>(position, 0, size);
+    if (!keepX)
+        stickyX = -1;
+    viewport()->update();
+}
+
+void PadView::afterUserAction(qsizetype oldCaret, qsizetype oldAnchor)
+{
+    if (caret != oldCaret) {
+        pageYValid = false;
+        emit cursorPositionChanged();
+        QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
+    }
+    selectionRangeChanged(oldCaret, oldAnchor);
+}
+
+void PadView::selectionRangeChanged(qsizetype oldCaret, qsizetype oldAnchor)
+{
+    const bool had = oldCaret != oldAnchor;
+    const bool has = caret != anchor;
+    if (had != has || (has && (std::min(caret, anchor) != std::min(oldCaret, oldAnchor)
+                               || std::max(caret, anchor) != std::max(oldCaret, oldAnchor))))
+        emit selectionChanged();
+}
+
+void PadView::replaceSelection(QStringView text, PadText::Merge merge)
+{
+    const qsizetype from = std::min(caret, anchor);
+    const qsizetype to = std::max(caret, anchor);
+    if (from != to && !text.isEmpty()) {
+        beginEdit();
+        pad.beginGroup();
+        pad.remove(from, to - from);
+        pad.insert(from, text);
+        pad.endGroup();
+        endEdit();
+    } else if (from != to) {
+        pad.remove(from, to - from);
+    } else if (!text.isEmpty()) {
+        pad.insert(from, text, merge);
+    }
+    setCaret(from + text.size(), from + text.size());
+}
+
+void PadView::removeRange(qsizetype from, qsizetype to, PadText::Merge merge)
+{
+    if (to <= from)
+        return;
+    pad.remove(from, to - from, merge);
+    setCaret(from, from);
+}
+
+void PadView::undo()
+{
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+    beginEdit();
+    if (const auto change = pad.undo()) {
+        // As QTextDocument leaves its cursor: after what the step put back.
+        setCaret(change->position + change->added, change->position + change->added);
+    }
+    endEdit();
+    afterUserAction(oldCaret, oldAnchor);
+    ensureCursorVisible();
+}
+
+void PadView::redo()
+{
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+    beginEdit();
+    if (const auto change = pad.redo())
+        setCaret(change->position + change->added, change->position + change->added);
+    endEdit();
+    afterUserAction(oldCaret, oldAnchor);
+    ensureCursorVisible();
+}
+
+void PadView::copy()
+{
+    if (hasSelection())
+        QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void PadView::cut()
+{
+    if (readOnly || !hasSelection())
+        return;
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+    copy();
+    replaceSelection(QStringView(), PadText::Merge::None);
+    afterUserAction(oldCaret, oldAnchor);
+    ensureCursorVisible();
+}
+
+void PadView::paste()
+{
+    if (readOnly)
+        return;
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText())
+        return;
+    const QString text = normalizeBreaks(data->text());
+    if (text.isEmpty() && !hasSelection())
+        return;
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+    replaceSelection(text, PadText::Merge::None);
+    afterUserAction(oldCaret, oldAnchor);
+    ensureCursorVisible();
+}
+
+void PadView::selectAll()
+{
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+    setCaret(0, pad.size());
+    afterUserAction(oldCaret, oldAnchor);
+}
+
+// ---------------------------------------------------------------- moves
+
+qsizetype PadView::nextGrapheme(qsizetype position) const
+{
+    const int line = pad.lineOf(position);
+    const qsizetype end = pad.lineEnd(line);
+    if (position >= end)
+        return std::min(position + 1, pad.size());
+    const qsizetype from = std::max(pad.lineStart(line), position - Context);
+    const qsizetype to = std::min(end, position + Context);
+    const QString part = pad.mid(from, to - from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, part);
+    finder.setPosition(int(position - from));
+    const qsizetype next = finder.toNextBoundary();
+    return next < 0 ? to : from + next;
+}
+
+qsizetype PadView::previousGrapheme(qsizetype position) const
+{
+    const int line = pad.lineOf(position);
+    const qsizetype start = pad.lineStart(line);
+    if (position <= start)
+        return std::max<qsizetype>(0, position - 1);
+    const qsizetype from = std::max(start, position - Context);
+    const qsizetype to = std::min(pad.lineEnd(line), position + Context);
+    const QString part = pad.mid(from, to - from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, part);
+    finder.setPosition(int(position - from));
+    const qsizetype previous = finder.toPreviousBoundary();
+    return previous < 0 ? from : from + previous;
+}
+
+qsizetype PadView::nextWord(qsizetype position) const
+{
+    // QTextLayout's word moves: over a run of separators or of word
+    // characters, then over the spaces after it; a line's end goes on to the
+    // next line.
+    const int line = pad.lineOf(position);
+    const qsizetype end = pad.lineEnd(line);
+    if (position >= pad.size())
+        return position;
+    if (position == end)
+        return position + 1;
+    qsizetype p = position;
+    if (atWordSeparator(pad.at(p))) {
+        ++p;
+        while (p < end && atWordSeparator(pad.at(p)))
+            ++p;
+    } else {
+        while (p < end && !pad.at(p).isSpace() && !atWordSeparator(pad.at(p)))
+            ++p;
+    }
+    while (p < end && pad.at(p).isSpace())
+        ++p;
+    return p;
+}
+
+qsizetype PadView::previousWord(qsizetype position) const
+{
+    if (position <= 0)
+        return 0;
+    const int line = pad.lineOf(position);
+    const qsizetype start = pad.lineStart(line);
+    if (position == start)
+        return position - 1;
+    qsizetype p = position;
+    while (p > start && pad.at(p - 1).isSpace())
+        --p;
+    if (p > start && atWordSeparator(pad.at(p - 1))) {
+        --p;
+        while (p > start && atWordSeparator(pad.at(p - 1)))
+            --p;
+    } else {
+        while (p > start && !pad.at(p - 1).isSpace() && !atWordSeparator(pad.at(p - 1)))
+            --p;
+    }
+    return p;
+}
+
+qsizetype PadView::moved(Move move, bool *ok) const
+{
+    *ok = true;
+    const int line = pad.lineOf(caret);
+    switch (move) {
+    case Move::Left:
+        return previousGrapheme(caret);
+    case Move::Right:
+        return nextGrapheme(caret);
+    case Move::WordLeft:
+        return previousWord(caret);
+    case Move::WordRight:
+        return nextWord(caret);
+    case Move::LineStart:
+        return pad.lineStart(line);
+    case Move::LineEnd:
+        return pad.lineEnd(line);
+    case Move::Start:
+        return 0;
+    case Move::End:
+        return pad.size();
+    case Move::Up:
+    case Move::Down: {
+        const int target = move == Move::Up ? line - 1 : line + 1;
+        if (target < 0 || target >= pad.lineCount()) {
+            *ok = false;
+            return caret;
+        }
+        const qreal x = stickyX >= 0 ? stickyX : columnX(line, caret - pad.lineStart(line));
+        return pad.lineStart(target) + columnAt(target, x);
+    }
+    }
+    return caret;
+}
+
+bool PadView::moveCursor(Move move, bool keep)
+{
+    // A collapsing Left or Right goes to the selection's edge.
+    if (!keep && caret != anchor && (move == Move::Left || move == Move::Right)) {
+        const qsizetype to = move == Move::Left ? std::min(caret, anchor) : std::max(caret, anchor);
+        setCaret(to, to);
+        return true;
+    }
+    bool ok = false;
+    const bool vertical = move == Move::Up || move == Move::Down;
+    if (vertical && stickyX < 0) {
+        const int line = pad.lineOf(caret);
+        stickyX = columnX(line, caret - pad.lineStart(line));
+    }
+    const qsizetype to = moved(move, &ok);
+    if (!ok)
+        return false;
+    setCaret(keep ? anchor : to, to, vertical);
+    return true;
+}
+
+void PadView::pageUpDown(bool down, bool keep)
+{
+    // QPlainTextEdit's page moves: the view scrolls by a page of whole lines
+    // and the caret moves by lines, keeping its x, to where it was on screen.
+    ensureCursorVisible();
+    if (!pageYValid)
+        pageY = cursorRect().top();
+    qreal lastY = pageY;
+    const int lines = pad.lineCount();
+    const qreal visibleTop = -contentTop();
+    const qreal visibleBottom = visibleTop + viewport()->height();
+    if (down) {
+        int block = topLine;
+        qreal h = 0;
+        qreal height = rowHeight + lineBottomExtra(block);
+        bool atEnd = false;
+        while (h + height <= visibleBottom) {
+            if (block + 1 >= lines) {
+                atEnd = true;
+                lastY = visibleBottom;
+                break;
+            }
+            h += height;
+            ++block;
+            height = rowHeight + lineBottomExtra(block);
+        }
+        if (!atEnd)
+            setTopLine(block);
+    } else {
+        const qreal pageTop = visibleTop - viewport()->height();
+        int block = topLine;
+        qreal h = 0;
+        while (h >= pageTop) {
+            if (block == 0) {
+                if (topLine == 0)
+                    lastY = 0;
+                break;
+            }
+            --block;
+            h -= rowHeight;
+        }
+        if (!(0 >= pageTop - h)) {
+            if (block + 1 < lines && block + 1 != topLine)
+                ++block;
+        }
+        setTopLine(block);
+    }
+    if (stickyX < 0) {
+        const int line = pad.lineOf(caret);
+        stickyX = columnX(line, caret - pad.lineStart(line));
+    }
+    const qreal x = stickyX;
+    qsizetype position = caret;
+    int line = pad.lineOf(caret);
+    // The caret's y against the page's, in the coordinates of the new top.
+    const auto yOf = [&](int l) { return qreal(l - topLine) * rowHeight + contentTop(); };
+    if (down) {
+        while (line + 1 < lines) {
+            ++line;
+            if (yOf(line) >= lastY)
+                break;
+        }
+    } else {
+        while (line > 0) {
+            --line;
+            if (yOf(line) <= lastY)
+                break;
+        }
+    }
+    if (line != pad.lineOf(caret))
+        position = pad.lineStart(line) + columnAt(line, x);
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+    setCaret(keep ? anchor : position, position, true);
+    stickyX = x;
+    afterUserAction(oldCaret, oldAnchor);
+    pageYValid = true;
+    pageY = lastY;
+    viewport()->update();
+}
+
+// ---------------------------------------------------------------- events
+
+bool PadView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Keys the editor handles itself are not left to shortcuts.
+        auto *key = static_cast<QKeyEvent *>(event);
+        static const QKeySequence::StandardKey own[] = {
+            QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Redo, QKeySequence::Undo,
+            QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord, QKeySequence::MoveToStartOfDocument,
+            QKeySequence::MoveToEndOfDocument, QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord,
+            QKeySequence::SelectStartOfLine, QKeySequence::SelectEndOfLine, QKeySequence::SelectStartOfBlock,
+            QKeySequence::SelectEndOfBlock, QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument,
+            QKeySequence::SelectAll, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+            QKeySequence::DeleteEndOfLine, QKeySequence::MoveToStartOfLine, QKeySequence::MoveToEndOfLine};
+        for (QKeySequence::StandardKey k : own) {
+            if (key->matches(k)) {
+                key->accept();
+                return true;
+            }
+        }
+        if (!readOnly && key->modifiers() == Qt::NoModifier && !key->text().isEmpty()) {
+            key->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+bool PadView::focusNextPrevChild(bool next)
+{
+    if (!readOnly)
+        return false; // Tab is typed
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void PadView::keyPressEvent(QKeyEvent *e)
+{
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+
+    // The order of QPlainTextEdit and its text control.
+    if (e == QKeySequence::SelectPreviousPage || e == QKeySequence::SelectNextPage
+        || e == QKeySequence::MoveToPreviousPage || e == QKeySequence::MoveToNextPage) {
+        e->accept();
+        const bool down = e == QKeySequence::SelectNextPage || e == QKeySequence::MoveToNextPage;
+        pageUpDown(down, e == QKeySequence::SelectPreviousPage || e == QKeySequence::SelectNextPage);
+        restartBlink();
+        return;
+    }
+    if (e == QKeySequence::SelectAll) {
+        e->accept();
+        selectAll();
+        return;
+    }
+    if (e == QKeySequence::Copy) {
+        e->accept();
+        copy();
+        return;
+    }
+
+    struct Binding {
+        QKeySequence::StandardKey key;
+        Move move;
+        bool keep;
+    };
+    static const Binding moves[] = {
+        {QKeySequence::MoveToNextChar, Move::Right, false},
+        {QKeySequence::MoveToPreviousChar, Move::Left, false},
+        {QKeySequence::SelectNextChar, Move::Right, true},
+        {QKeySequence::SelectPreviousChar, Move::Left, true},
+        {QKeySequence::SelectNextWord, Move::WordRight, true},
+        {QKeySequence::SelectPreviousWord, Move::WordLeft, true},
+        {QKeySequence::SelectStartOfLine, Move::LineStart, true},
+        {QKeySequence::SelectEndOfLine, Move::LineEnd, true},
+        {QKeySequence::SelectStartOfBlock, Move::LineStart, true},
+        {QKeySequence::SelectEndOfBlock, Move::LineEnd, true},
+        {QKeySequence::SelectStartOfDocument, Move::Start, true},
+        {QKeySequence::SelectEndOfDocument, Move::End, true},
+        {QKeySequence::SelectPreviousLine, Move::Up, true},
+        {QKeySequence::SelectNextLine, Move::Down, true},
+        {QKeySequence::MoveToNextWord, Move::WordRight, false},
+        {QKeySequence::MoveToPreviousWord, Move::WordLeft, false},
+        {QKeySequence::MoveToEndOfBlock, Move::LineEnd, false},
+        {QKeySequence::MoveToStartOfBlock, Move::LineStart, false},
+        {QKeySequence::MoveToNextLine, Move::Down, false},
+        {QKeySequence::MoveToPreviousLine, Move::Up, false},
+        {QKeySequence::MoveToStartOfLine, Move::LineStart, false},
+        {QKeySequence::MoveToEndOfLine, Move::LineEnd, false},
+        {QKeySequence::MoveToStartOfDocument, Move::Start, false},
+        {QKeySequence::MoveToEndOfDocument, Move::End, false},
+    };
+    for (const Binding &b : moves) {
+        if (e == b.key) {
+            moveCursor(b.move, b.keep);
+            ensureCursorVisible();
+            afterUserAction(oldCaret, oldAnchor);
+            e->accept();
+            restartBlink();
+            return;
+        }
+    }
+
+    if (readOnly) {
+        if (e->key() == Qt::Key_Space) {
+            e->accept();
+            verticalScrollBar()->triggerAction(e->modifiers() & Qt::ShiftModifier
+                                                   ? QAbstractSlider::SliderPageStepSub
+                                                   : QAbstractSlider::SliderPageStepAdd);
+            return;
+        }
+        e->ignore();
+        QAbstractScrollArea::keyPressEvent(e);
+        return;
+    }
+
+    using Merge = PadText::Merge;
+    const auto deletePrevious = [&] {
+        if (hasSelection()) {
+            replaceSelection(QStringView(), Merge::None);
+        } else if (caret > 0) {
+            // One code unit, or both halves of a surrogate pair.
+            qsizetype from = caret - 1;
+            if (pad.at(from).isLowSurrogate() && from > 0 && pad.at(from - 1).isHighSurrogate())
+                --from;
+            removeRange(from, caret, Merge::Backspace);
+        }
+    };
+    const auto deleteNext = [&] {
+        if (hasSelection())
+            replaceSelection(QStringView(), Merge::None);
+        else if (caret < pad.size())
+            removeRange(caret, nextGrapheme(caret), Merge::Delete);
+    };
+
+    if (e->key() == Qt::Key_Backspace && !(e->modifiers() & ~Qt::ShiftModifier)) {
+        deletePrevious();
+    } else if (e == QKeySequence::InsertParagraphSeparator || e == QKeySequence::InsertLineSeparator) {
+        replaceSelection(u"\n", Merge::None);
+    } else if (e == QKeySequence::Undo) {
+        undo();
+    } else if (e == QKeySequence::Redo) {
+        redo();
+    } else if (e == QKeySequence::Cut) {
+        cut();
+    } else if (e == QKeySequence::Paste) {
+        paste();
+    } else if (e == QKeySequence::Delete) {
+        deleteNext();
+    } else if (e == QKeySequence::Backspace) {
+        deletePrevious();
+    } else if (e == QKeySequence::DeleteEndOfWord) {
+        if (hasSelection())
+            replaceSelection(QStringView(), Merge::None);
+        else
+            removeRange(caret, nextWord(caret), Merge::None);
+    } else if (e == QKeySequence::DeleteStartOfWord) {
+        if (hasSelection())
+            replaceSelection(QStringView(), Merge::None);
+        else
+            removeRange(previousWord(caret), caret, Merge::None);
+    } else if (e == QKeySequence::DeleteEndOfLine) {
+        const int line = pad.lineOf(caret);
+        const qsizetype end = pad.lineEnd(line);
+        if (hasSelection())
+            replaceSelection(QStringView(), Merge::None);
+        else
+            removeRange(caret, caret == end - 1 || caret == end ? std::min(caret + 1, pad.size()) : end,
+                        Merge::None);
+    } else {
+        const QString typed = e->text();
+        bool acceptable = !typed.isEmpty();
+        if (acceptable) {
+            const QChar c = typed.at(0);
+            const Qt::KeyboardModifiers mods = e->modifiers();
+            if (c.category() == QChar::Other_Format)
+                acceptable = true;
+            else if (mods == Qt::ControlModifier || mods == (Qt::ShiftModifier | Qt::ControlModifier))
+                acceptable = false;
+            else
+                acceptable = c.isPrint() || c.category() == QChar::Other_PrivateUse
+                             || (c.isHighSurrogate() && typed.size() > 1 && typed.at(1).isLowSurrogate())
+                             || c == QLatin1Char('\t');
+        }
+        if (!acceptable) {
+            e->ignore();
+            QAbstractScrollArea::keyPressEvent(e);
+            return;
+        }
+        if (overwrite && !hasSelection() && caret < pad.lineEnd(pad.lineOf(caret))) {
+            beginEdit();
+            pad.beginGroup();
+            pad.remove(caret, nextGrapheme(caret) - caret);
+            pad.insert(caret, typed);
+            pad.endGroup();
+            endEdit();
+            setCaret(caret, caret);
+        } else {
+            replaceSelection(typed, Merge::Typing);
+        }
+    }
+    e->accept();
+    restartBlink();
+    ensureCursorVisible();
+    afterUserAction(oldCaret, oldAnchor);
+}
+
+void PadView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+    const qsizetype at = positionAt(event->position().toPoint());
+    setCaret(event->modifiers() & Qt::ShiftModifier ? anchor : at, at);
+    dragging = true;
+    restartBlink();
+    afterUserAction(oldCaret, oldAnchor);
+    event->accept();
+}
+
+void PadView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!dragging || !(event->buttons() & Qt::LeftButton))
+        return;
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+    setCaret(anchor, positionAt(event->position().toPoint()));
+    afterUserAction(oldCaret, oldAnchor);
+}
+
+void PadView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        dragging = false;
+}
+
+void PadView::restartBlink()
+{
+    caretOn = hasFocus();
+    blink.stop();
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (caretOn && flash >= 2)
+        blink.start(flash / 2, this);
+    viewport()->update();
+}
+
+void PadView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    restartBlink();
+}
+
+void PadView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    blink.stop();
+    caretOn = false;
+    viewport()->update();
+}
+
+void PadView::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == blink.timerId()) {
+        caretOn = !caretOn;
+        viewport()->update(cursorRect().adjusted(-5, 0, 5, 0));
+        return;
+    }
+    QAbstractScrollArea::timerEvent(event);
+}
+
+void PadView::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (readOnly) {
+        event->ignore();
+        return;
+    }
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+    if (!event->commitString().isEmpty() || event->replacementLength()) {
+        if (event->replacementLength() && !hasSelection()) {
+            const qsizetype from = std::clamp<qsizetype>(caret + event->replacementStart(), 0, pad.size());
+            const qsizetype to = std::clamp<qsizetype>(from + event->replacementLength(), 0, pad.size());
+            setCaret(from, to);
+        }
+        replaceSelection(event->commitString(), PadText::Merge::Typing);
+    }
+    preedit = event->preeditString();
+    event->accept();
+    ensureCursorVisible();
+    afterUserAction(oldCaret, oldAnchor);
+    viewport()->update();
+}
+
+QVariant PadView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // Surrounding text is the caret's line, or the part of a long line
+    // around the caret.
+    const int line = pad.lineOf(caret);
+    const qsizetype start = pad.lineStart(line);
+    const qsizetype end = pad.lineEnd(line);
+    const qsizetype from = end - start > LongLine ? std::max(start, caret - LongLine / 2) : start;
+    const qsizetype to = end - start > LongLine ? std::min(end, caret + LongLine / 2) : end;
+    switch (query) {
+    case Qt::ImEnabled:
+        return !readOnly;
+    case Qt::ImCursorRectangle:
+        return cursorRect();
+    case Qt::ImAnchorRectangle: {
+        const int anchorLine = pad.lineOf(anchor);
+        const qreal x = columnX(anchorLine, anchor - pad.lineStart(anchorLine)) - horizontalScrollBar()->value();
+        return QRectF(x, contentTop() + qreal(anchorLine - topLine) * rowHeight, 1, rowHeight).toRect();
+    }
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorPosition:
+        return int(caret - from);
+    case Qt::ImAnchorPosition:
+        return int(std::clamp(anchor, from, to) - from);
+    case Qt::ImSurroundingText:
+        return pad.mid(from, to - from);
+    case Qt::ImCurrentSelection:
+        return selectedText();
+    case Qt::ImHints:
+        return int(inputMethodHints());
+    case Qt::ImMaximumTextLength:
+        return QVariant();
+    case Qt::ImAbsolutePosition:
+        return qlonglong(caret);
+    case Qt::ImReadOnly:
+        return readOnly;
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}

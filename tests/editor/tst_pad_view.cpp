@@ -1,0 +1,524 @@
+// PadView against a QPlainTextEdit in NoWrap mode with the same font, size
+// and text: the same pixels, geometry, text, caret and selection after the
+// same keys.
+#include "editor/pad_view.h"
+#include "memo_test_support.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextCursor>
+#include <QtTest>
+
+namespace {
+
+// Rows of block art: the blocks, the box drawing characters, cycled.
+QString blockArtLine(int columns)
+{
+    QString line;
+    for (int i = 0; i < columns; ++i)
+        line += i % 2 ? QChar(0x2580 + (i / 2) % 32) : QChar(0x2500 + (i / 2) % 128);
+    return line;
+}
+
+QString numberedLines(int count, int width = 0)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        QString line = QStringLiteral("line %1 with words").arg(i);
+        if (width)
+            line = line.leftJustified(width, QLatin1Char('x'));
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+struct Pair {
+    QPlainTextEdit edit;
+    PadView view;
+
+    Pair(const QString &text, QSize size = QSize(320, 200))
+    {
+        edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+        for (QAbstractScrollArea *w : {static_cast<QAbstractScrollArea *>(&edit), static_cast<QAbstractScrollArea *>(&view)}) {
+            w->setFont(testFont());
+            w->setFixedSize(size);
+        }
+        edit.setPlainText(text);
+        view.setPlainText(text);
+        edit.show();
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+    }
+
+    void setSelection(qsizetype anchor, qsizetype position)
+    {
+        QTextCursor cursor = edit.textCursor();
+        cursor.setPosition(int(anchor));
+        cursor.setPosition(int(position), QTextCursor::KeepAnchor);
+        edit.setTextCursor(cursor);
+        view.setSelection(anchor, position);
+    }
+
+    void scrollTo(int x, int y)
+    {
+        for (QAbstractScrollArea *w : {static_cast<QAbstractScrollArea *>(&edit), static_cast<QAbstractScrollArea *>(&view)}) {
+            w->verticalScrollBar()->setValue(y);
+            w->horizontalScrollBar()->setValue(x);
+        }
+    }
+};
+
+void focus(QWidget *widget)
+{
+    widget->activateWindow();
+    QApplication::setActiveWindow(widget);
+    widget->setFocus();
+    QTRY_VERIFY(widget->hasFocus());
+}
+
+QImage grabbed(QWidget *widget, bool focused)
+{
+    if (focused)
+        focus(widget);
+    QApplication::processEvents();
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Where two images differ, for the failure message.
+QString firstDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QStringLiteral("first difference at %1,%2").arg(x).arg(y);
+    return QString();
+}
+
+// Keys as text: "type:abc" types its characters one event each (a surrogate
+// pair as one), anything else is a key sequence such as "Ctrl+Shift+Left".
+void press(QWidget *widget, const QString &token)
+{
+    if (token.startsWith(QLatin1String("type:"))) {
+        const QString text = token.mid(5);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QString unit = text.mid(i, n);
+            i += n - 1;
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, unit);
+            QApplication::sendEvent(widget, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, unit);
+            QApplication::sendEvent(widget, &release);
+        }
+        return;
+    }
+    const QKeyCombination combination = QKeySequence::fromString(token)[0];
+    QTest::keyClick(widget, combination.key(), combination.keyboardModifiers());
+}
+
+} // namespace
+
+class TestPadView : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void paintsAsPlainTextEdit_data();
+    void paintsAsPlainTextEdit();
+    void geometryAsPlainTextEdit_data();
+    void geometryAsPlainTextEdit();
+    void keysAsPlainTextEdit_data();
+    void keysAsPlainTextEdit();
+    void readOnlyMovesAndSelects();
+    void mouseSetsAndExtendsSelection();
+    void clipboardRoundTrip();
+    void longLineEditsAndMoves();
+    void separatorsStayInTheLine();
+    void inputMethod();
+    void signalsFollowTheCaret();
+};
+
+void TestPadView::initTestCase()
+{
+    // A caret that does not blink, so that every grab shows it.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+}
+
+void TestPadView::paintsAsPlainTextEdit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QPoint>("scroll");
+    QTest::addColumn<bool>("focused");
+
+    const QString shortLines = QStringLiteral("Hello world\nsecond line, a bit longer\n\nlast");
+    const QString art = blockArtLine(80) + QLatin1Char('\n') + blockArtLine(80).mid(7) + QLatin1String("\nend");
+    const QString wide = QStringLiteral("short\n") + numberedLines(3, 300) + QStringLiteral("\n\nend");
+    const QString longCells = QStringLiteral("top\n") + QString(5000, QLatin1Char('=')).replace(1000, 3, QLatin1String("abc"))
+                              + QLatin1Char('\n') + blockArtLine(6000) + QStringLiteral("\nbottom");
+    QTest::newRow("empty") << QString() << 0 << 0 << QPoint() << true;
+    QTest::newRow("empty unfocused") << QString() << 0 << 0 << QPoint() << false;
+    QTest::newRow("short lines") << shortLines << 3 << 3 << QPoint() << true;
+    QTest::newRow("caret at the end") << shortLines << int(shortLines.size()) << int(shortLines.size()) << QPoint() << true;
+    QTest::newRow("selection over lines") << shortLines << 6 << 30 << QPoint() << true;
+    QTest::newRow("selection unfocused") << shortLines << 6 << 30 << QPoint() << false;
+    QTest::newRow("tabs") << QStringLiteral("a\tb\tc\n\tindented\n12345678\tx\n\t\t") << 8 << 20 << QPoint() << true;
+    QTest::newRow("block art") << art << 85 << 85 << QPoint() << true;
+    QTest::newRow("block art selected") << art << 10 << 120 << QPoint() << true;
+    QTest::newRow("wide scrolled") << wide << 6 << 6 << QPoint(200, 0) << false;
+    QTest::newRow("wide scrolled selected") << wide << 40 << 350 << QPoint(123, 0) << true;
+    QTest::newRow("scrolled down") << numberedLines(60) << 400 << 420 << QPoint(0, 9) << true;
+    QTest::newRow("scrolled to the end") << numberedLines(60) << 0 << 0 << QPoint(0, 1000) << false;
+    QTest::newRow("long cells") << longCells << 4 << 4 << QPoint(15000, 0) << true;
+    QTest::newRow("long cells selected") << longCells << 600 << 5000 << QPoint(9000, 0) << true;
+    QTest::newRow("long cells caret") << longCells << 1006 << 1006 << QPoint(9500, 0) << true;
+    QTest::newRow("long cells line end") << longCells << 5010 << 5010 << QPoint(1000000, 0) << true;
+}
+
+void TestPadView::paintsAsPlainTextEdit()
+{
+    QFETCH(QString, text);
+    QFETCH(int, anchor);
+    QFETCH(int, position);
+    QFETCH(QPoint, scroll);
+    QFETCH(bool, focused);
+
+    Pair pair(text);
+    pair.setSelection(anchor, position);
+    pair.scrollTo(scroll.x(), scroll.y());
+    QCOMPARE(pair.view.horizontalScrollBar()->value(), pair.edit.horizontalScrollBar()->value());
+    QCOMPARE(pair.view.verticalScrollBar()->value(), pair.edit.verticalScrollBar()->value());
+    const QImage expected = grabbed(&pair.edit, focused);
+    const QImage actual = grabbed(&pair.view, focused);
+    if (expected != actual || qEnvironmentVariableIsSet("PADSAVE")) {
+        expected.save(qEnvironmentVariable("PADSAVE", QDir::tempPath()) + QStringLiteral("/expected.png"));
+        actual.save(qEnvironmentVariable("PADSAVE", QDir::tempPath()) + QStringLiteral("/actual.png"));
+    }
+    QVERIFY2(expected == actual, qPrintable(firstDifference(expected, actual)));
+}
+
+void TestPadView::geometryAsPlainTextEdit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("overwrite");
+
+    QTest::newRow("start") << numberedLines(40) << 0 << false;
+    QTest::newRow("middle line") << numberedLines(40) << 205 << false;
+    QTest::newRow("last line") << numberedLines(40) << int(numberedLines(40).size()) - 2 << false;
+    QTest::newRow("tab") << QStringLiteral("ab\tcd\n\t\tx") << 4 << false;
+    QTest::newRow("overwrite") << QStringLiteral("abc\ndef") << 1 << true;
+    QTest::newRow("overwrite at line end") << QStringLiteral("abc\ndef") << 3 << true;
+    QTest::newRow("wide") << numberedLines(5, 500) << 1400 << false;
+    QTest::newRow("long cells") << QString(6000, QLatin1Char('#')) + QStringLiteral("\nx") << 4500 << false;
+}
+
+void TestPadView::geometryAsPlainTextEdit()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(bool, overwrite);
+
+    Pair pair(text);
+    pair.edit.setOverwriteMode(overwrite);
+    pair.view.setOverwriteMode(overwrite);
+    const auto compareBars = [&] {
+        for (auto bar : {&QAbstractScrollArea::verticalScrollBar, &QAbstractScrollArea::horizontalScrollBar}) {
+            const QScrollBar *expected = (pair.edit.*bar)();
+            const QScrollBar *actual = (pair.view.*bar)();
+            QCOMPARE(actual->minimum(), expected->minimum());
+            QCOMPARE(actual->maximum(), expected->maximum());
+            QCOMPARE(actual->pageStep(), expected->pageStep());
+            QCOMPARE(actual->singleStep(), expected->singleStep());
+            QCOMPARE(actual->value(), expected->value());
+        }
+    };
+    compareBars();
+    QCOMPARE(pair.view.cursorRect(), pair.edit.cursorRect());
+    pair.setSelection(position, position);
+    pair.edit.ensureCursorVisible();
+    pair.view.ensureCursorVisible();
+    compareBars();
+    QCOMPARE(pair.view.cursorRect(), pair.edit.cursorRect());
+    const QRect caret = pair.edit.cursorRect();
+    for (const QPoint &point : {caret.center(), caret.center() + QPoint(17, 0), caret.center() - QPoint(9, 0),
+                                QPoint(2, 2), QPoint(300, 190), QPoint(150, -20)})
+        QCOMPARE(pair.view.positionAt(point), qsizetype(pair.edit.cursorForPosition(point).position()));
+}
+
+void TestPadView::keysAsPlainTextEdit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QStringList>("keys");
+
+    const QString words = QStringLiteral("alpha beta, gamma.delta  (eps)\n  second line -- here\n\nfourth");
+    const QString lines = numberedLines(40);
+    const QString ragged = QStringLiteral("a long first line here\nab\n\ta\ttab\nanother long line\nx");
+    const QString pairs = QStringLiteral("a\U0001F600b\U0001F600\nc");
+    const QString marks = QStringLiteral("e\u0301x");
+
+    QTest::newRow("typing") << words << 0 << 0 << QStringList{"type:Hi there"};
+    QTest::newRow("enter") << words << 5 << 5 << QStringList{"Return", "type:x", "Enter"};
+    QTest::newRow("backspace") << words << 8 << 8 << QStringList{"Backspace", "Backspace", "Backspace"};
+    QTest::newRow("backspace joins lines") << words << 31 << 31 << QStringList{"Backspace"};
+    QTest::newRow("delete") << words << 0 << 0 << QStringList{"Delete", "Delete", "End", "Delete"};
+    QTest::newRow("delete at the end") << words << int(words.size()) << int(words.size()) << QStringList{"Delete"};
+    QTest::newRow("left right") << words << 3 << 3 << QStringList{"Left", "Left", "Right", "Left", "Left", "Left", "Left"};
+    QTest::newRow("right over a line end") << words << 29 << 29 << QStringList{"Right", "Right", "Right"};
+    QTest::newRow("up down keep x") << ragged << 15 << 15 << QStringList{"Down", "Down", "Down", "Up", "Down", "Down"};
+    QTest::newRow("up at the top") << ragged << 3 << 3 << QStringList{"Up"};
+    QTest::newRow("down at the bottom") << ragged << int(ragged.size()) - 1 << int(ragged.size()) - 1 << QStringList{"Down"};
+    QTest::newRow("home end") << words << 10 << 10 << QStringList{"End", "Home", "Down", "End"};
+    QTest::newRow("document start end") << words << 10 << 10 << QStringList{"Ctrl+End", "type:!", "Ctrl+Home", "type:?"};
+    QTest::newRow("word right") << words << 0 << 0
+                                << QStringList{"Ctrl+Right", "Ctrl+Right", "Ctrl+Right", "Ctrl+Right", "Ctrl+Right",
+                                               "Ctrl+Right", "Ctrl+Right", "Ctrl+Right", "Ctrl+Right", "Ctrl+Right"};
+    QTest::newRow("word left") << words << 50 << 50
+                               << QStringList{"Ctrl+Left", "Ctrl+Left", "Ctrl+Left", "Ctrl+Left", "Ctrl+Left",
+                                              "Ctrl+Left", "Ctrl+Left", "Ctrl+Left", "Ctrl+Left", "Ctrl+Left"};
+    QTest::newRow("shift selections") << words << 6 << 6
+                                      << QStringList{"Shift+Right", "Shift+Right", "Shift+Ctrl+Right", "Shift+Down",
+                                                     "Shift+End", "Shift+Left"};
+    QTest::newRow("collapse left") << words << 6 << 12 << QStringList{"Left"};
+    QTest::newRow("collapse right") << words << 12 << 6 << QStringList{"Right"};
+    QTest::newRow("shift home end") << words << 40 << 40 << QStringList{"Shift+Home", "Shift+Ctrl+End", "Shift+Ctrl+Home"};
+    QTest::newRow("select all") << words << 3 << 3 << QStringList{"Ctrl+A", "type:z"};
+    QTest::newRow("type over a selection") << words << 2 << 14 << QStringList{"type:XY"};
+    QTest::newRow("backspace a selection") << words << 14 << 2 << QStringList{"Backspace"};
+    QTest::newRow("ctrl backspace") << words << 17 << 17 << QStringList{"Ctrl+Backspace", "Ctrl+Backspace"};
+    QTest::newRow("ctrl delete") << words << 6 << 6 << QStringList{"Ctrl+Delete", "Ctrl+Delete"};
+    QTest::newRow("page down") << lines << 3 << 3 << QStringList{"PgDown", "PgDown", "type:#", "PgDown"};
+    QTest::newRow("page up") << lines << int(lines.size()) - 3 << int(lines.size()) - 3
+                             << QStringList{"PgUp", "PgUp", "type:#", "PgUp", "PgUp", "PgUp"};
+    QTest::newRow("shift page down") << lines << 40 << 40 << QStringList{"Shift+PgDown", "Shift+PgDown", "Shift+PgUp"};
+    QTest::newRow("surrogates left right") << pairs << 0 << 0 << QStringList{"Right", "Right", "Right", "Left", "Shift+Right"};
+    QTest::newRow("surrogates backspace") << pairs << 6 << 6 << QStringList{"Backspace", "Backspace", "Backspace"};
+    QTest::newRow("surrogates delete") << pairs << 1 << 1 << QStringList{"Delete"};
+    QTest::newRow("typed surrogate") << pairs << 0 << 0 << QStringList{"type:\U0001F600x"};
+    QTest::newRow("combining marks") << marks << 0 << 0 << QStringList{"Right", "Delete", "Left"};
+    QTest::newRow("undo a typed word") << words << 5 << 5 << QStringList{"type: word", "Ctrl+Z"};
+    QTest::newRow("undo redo") << words << 5 << 5 << QStringList{"type:abc", "Ctrl+Z", "Ctrl+Y"};
+    QTest::newRow("redo shift") << words << 5 << 5 << QStringList{"type:abc", "Ctrl+Z", "Ctrl+Shift+Z"};
+    QTest::newRow("undo after a move") << words << 5 << 5
+                                       << QStringList{"type:ab", "Right", "Right", "type:cd", "Ctrl+Z"};
+    QTest::newRow("undo twice after a move") << words << 5 << 5
+                                             << QStringList{"type:ab", "Right", "Right", "type:cd", "Ctrl+Z", "Ctrl+Z"};
+    QTest::newRow("undo backspaces") << words << 10 << 10
+                                     << QStringList{"Backspace", "Backspace", "Backspace", "Ctrl+Z"};
+    QTest::newRow("undo deletes") << words << 2 << 2 << QStringList{"Delete", "Delete", "Delete", "Ctrl+Z"};
+    QTest::newRow("undo deletes redo") << words << 2 << 2
+                                       << QStringList{"Delete", "Delete", "Ctrl+Z", "Ctrl+Y", "Ctrl+Z"};
+    QTest::newRow("undo typing over a selection") << words << 2 << 9 << QStringList{"type:Q", "Ctrl+Z"};
+    QTest::newRow("overwrite") << words << 0 << 0 << QStringList{"Insert", "type:XYZ", "End", "type:!"};
+    QTest::newRow("tab typed") << words << 0 << 0 << QStringList{"Tab", "type:x"};
+    QTest::newRow("empty text") << QString() << 0 << 0
+                                << QStringList{"Left", "Backspace", "Delete", "Up", "Down", "type:a", "Return", "Up"};
+}
+
+void TestPadView::keysAsPlainTextEdit()
+{
+    QFETCH(QString, text);
+    QFETCH(int, anchor);
+    QFETCH(int, position);
+    QFETCH(QStringList, keys);
+
+    Pair pair(text);
+    pair.setSelection(anchor, position);
+    for (const QString &key : keys) {
+        if (key == QLatin1String("Insert")) {
+            // QPlainTextEdit leaves the Insert key to its owner.
+            pair.edit.setOverwriteMode(!pair.edit.overwriteMode());
+            pair.view.setOverwriteMode(!pair.view.overwriteMode());
+            continue;
+        }
+        press(&pair.edit, key);
+        press(&pair.view, key);
+        QCOMPARE(pair.view.toPlainText(), pair.edit.toPlainText());
+        QCOMPARE(pair.view.cursorPosition(), qsizetype(pair.edit.textCursor().position()));
+        QCOMPARE(pair.view.anchorPosition(), qsizetype(pair.edit.textCursor().anchor()));
+        QCOMPARE(pair.view.verticalScrollBar()->value(), pair.edit.verticalScrollBar()->value());
+        QCOMPARE(pair.view.horizontalScrollBar()->value(), pair.edit.horizontalScrollBar()->value());
+    }
+}
+
+void TestPadView::readOnlyMovesAndSelects()
+{
+    const QString text = QStringLiteral("one two\nthree four");
+    Pair pair(text);
+    pair.edit.setReadOnly(true);
+    pair.edit.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    pair.view.setReadOnly(true);
+    for (const QString &key : {QStringLiteral("type:x"), QStringLiteral("Ctrl+Right"), QStringLiteral("Shift+Down"),
+                               QStringLiteral("Backspace"), QStringLiteral("Delete"), QStringLiteral("Return"),
+                               QStringLiteral("Shift+End"), QStringLiteral("Ctrl+V"), QStringLiteral("Ctrl+X")}) {
+        press(&pair.edit, key);
+        press(&pair.view, key);
+        QCOMPARE(pair.view.toPlainText(), text);
+        QCOMPARE(pair.view.cursorPosition(), qsizetype(pair.edit.textCursor().position()));
+        QCOMPARE(pair.view.anchorPosition(), qsizetype(pair.edit.textCursor().anchor()));
+    }
+    QCOMPARE(pair.view.selectedText(), QStringLiteral("two\nthree four"));
+}
+
+void TestPadView::mouseSetsAndExtendsSelection()
+{
+    Pair pair(numberedLines(30));
+    const QPoint first(60, pair.edit.cursorRect(QTextCursor(pair.edit.document()->findBlockByNumber(2))).center().y());
+    const QPoint second(150, 100);
+    QTest::mouseClick(pair.view.viewport(), Qt::LeftButton, {}, first);
+    QCOMPARE(pair.view.cursorPosition(), qsizetype(pair.edit.cursorForPosition(first).position()));
+    QCOMPARE(pair.view.anchorPosition(), pair.view.cursorPosition());
+
+    QTest::mouseClick(pair.view.viewport(), Qt::LeftButton, Qt::ShiftModifier, second);
+    QCOMPARE(pair.view.anchorPosition(), qsizetype(pair.edit.cursorForPosition(first).position()));
+    QCOMPARE(pair.view.cursorPosition(), qsizetype(pair.edit.cursorForPosition(second).position()));
+
+    QTest::mousePress(pair.view.viewport(), Qt::LeftButton, {}, second);
+    QMouseEvent move(QEvent::MouseMove, QPointF(first), pair.view.viewport()->mapToGlobal(QPointF(first)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pair.view.viewport(), &move);
+    QTest::mouseRelease(pair.view.viewport(), Qt::LeftButton, {}, first);
+    QCOMPARE(pair.view.anchorPosition(), qsizetype(pair.edit.cursorForPosition(second).position()));
+    QCOMPARE(pair.view.cursorPosition(), qsizetype(pair.edit.cursorForPosition(first).position()));
+}
+
+void TestPadView::clipboardRoundTrip()
+{
+    PadView view;
+    view.setPlainText(QStringLiteral("first\nsecond\nthird"));
+    view.setSelection(3, 9);
+    view.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("st\nsec"));
+    view.cut();
+    QCOMPARE(view.toPlainText(), QStringLiteral("firond\nthird"));
+    QCOMPARE(view.cursorPosition(), 3);
+    QGuiApplication::clipboard()->setText(QStringLiteral("A\r\nB\rC"));
+    view.setSelection(0, 2);
+    view.paste();
+    QCOMPARE(view.toPlainText(), QStringLiteral("A\nB\nCrond\nthird"));
+    QCOMPARE(view.cursorPosition(), 5);
+    view.undo();
+    QCOMPARE(view.toPlainText(), QStringLiteral("firond\nthird"));
+}
+
+void TestPadView::longLineEditsAndMoves()
+{
+    // A line of two million characters: typing, moves and deletes there.
+    QString line(2000000, QLatin1Char('m'));
+    for (qsizetype i = 0; i < line.size(); i += 7)
+        line[i] = QLatin1Char(' ');
+    const QString text = QStringLiteral("head\n") + line + QStringLiteral("\ntail");
+    PadView view;
+    view.setFont(testFont());
+    view.resize(400, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setPlainText(text);
+    const qsizetype middle = 5 + 1000000;
+    view.setCursorPosition(middle);
+    view.ensureCursorVisible();
+    QTest::keyClicks(&view, QStringLiteral("abc"));
+    QTest::keyClick(&view, Qt::Key_Left);
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ControlModifier);
+    const qsizetype afterWord = view.cursorPosition();
+    QTest::keyClick(&view, Qt::Key_End);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    QTest::keyClick(&view, Qt::Key_Up);
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Home);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    QApplication::processEvents();
+
+    QString expected = text;
+    expected.insert(middle, QLatin1String("abc"));
+    expected.remove(middle + 1, 1); // the backspace after one Left
+    // The word move from middle + 1 ends where the next space run ends.
+    qsizetype word = middle + 1;
+    while (expected.at(word) != QLatin1Char(' '))
+        ++word;
+    while (expected.at(word) == QLatin1Char(' '))
+        ++word;
+    QCOMPARE(afterWord, word);
+    const qsizetype lineEnd = expected.indexOf(QLatin1Char('\n'), 5);
+    expected.remove(lineEnd, 1); // Delete at the line's end joins "tail"
+    QCOMPARE(view.toPlainText(), expected);
+    QCOMPARE(view.anchorPosition(), 5);
+    QCOMPARE(view.cursorPosition(), 6);
+    QCOMPARE(view.horizontalScrollBar()->value(), 0);
+}
+
+void TestPadView::separatorsStayInTheLine()
+{
+    const QString text = QStringLiteral("a\u2028b\u2029c\nd");
+    PadView view;
+    view.setFont(testFont());
+    view.resize(300, 100);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setPlainText(text);
+    QCOMPARE(view.text().lineCount(), 2);
+    QTest::keyClick(&view, Qt::Key_End);
+    QCOMPARE(view.cursorPosition(), 5);
+    QTest::keyClick(&view, Qt::Key_Down);
+    QCOMPARE(view.cursorPosition(), 7);
+    QCOMPARE(view.toPlainText(), text);
+    // The separators take a cell of the line, not a row of their own.
+    QVERIFY(view.cursorRect().top() > 0);
+    view.setCursorPosition(2);
+    const QRect afterSeparator = view.cursorRect();
+    view.setCursorPosition(1);
+    QVERIFY(afterSeparator.left() > view.cursorRect().left());
+    QCOMPARE(afterSeparator.top(), view.cursorRect().top());
+}
+
+void TestPadView::inputMethod()
+{
+    PadView view;
+    view.setPlainText(QStringLiteral("one\ntwo three"));
+    view.setSelection(5, 8);
+    QCOMPARE(view.inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("two three"));
+    QCOMPARE(view.inputMethodQuery(Qt::ImCursorPosition).toInt(), 4);
+    QCOMPARE(view.inputMethodQuery(Qt::ImAnchorPosition).toInt(), 1);
+    QCOMPARE(view.inputMethodQuery(Qt::ImCursorRectangle).toRect(), view.cursorRect());
+    QInputMethodEvent commit(QString(), {});
+    commit.setCommitString(QStringLiteral("\u00e9t\u00e9"));
+    QApplication::sendEvent(&view, &commit);
+    QCOMPARE(view.toPlainText(), QStringLiteral("one\nt\u00e9t\u00e9three"));
+    QCOMPARE(view.cursorPosition(), 8);
+    view.setReadOnly(true);
+    QApplication::sendEvent(&view, &commit);
+    QCOMPARE(view.toPlainText(), QStringLiteral("one\nt\u00e9t\u00e9three"));
+}
+
+void TestPadView::signalsFollowTheCaret()
+{
+    PadView view;
+    view.setPlainText(QStringLiteral("abc\ndef"));
+    QSignalSpy text(&view, &PadView::textChanged);
+    QSignalSpy cursor(&view, &PadView::cursorPositionChanged);
+    QSignalSpy selection(&view, &PadView::selectionChanged);
+    QTest::keyClick(&view, Qt::Key_Right);
+    QCOMPARE(text.count(), 0);
+    QCOMPARE(cursor.count(), 1);
+    QCOMPARE(selection.count(), 0);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(selection.count(), 1);
+    QTest::keyClicks(&view, QStringLiteral("x"));
+    QCOMPARE(text.count(), 1);
+    QCOMPARE(selection.count(), 2);
+    // An edit made through the text moves the caret with it.
+    view.text().insert(0, u"12\n");
+    QCOMPARE(view.cursorPosition(), 5);
+    QCOMPARE(text.count(), 2);
+}
+
+QTEST_MAIN(TestPadView)
+#include "tst_pad_view.moc"
