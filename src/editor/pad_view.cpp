@@ -70,6 +70,10 @@ PadView::PadView(QWidget *parent)
 {
     pad.setListener([this](const PadText::Change &change) { textEdited(change); });
     widths.assign(1, -1);
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) {
+        if (action == QAbstractSlider::SliderPageStepAdd || action == QAbstractSlider::SliderPageStepSub)
+            scrollPage(action == QAbstractSlider::SliderPageStepAdd, nullptr);
+    });
     horizontalScrollBar()->setSingleStep(20);
     verticalScrollBar()->setSingleStep(1);
     viewport()->setBackgroundRole(QPalette::Base);
@@ -178,6 +182,45 @@ void PadView::fontChanged()
     widest = 0;
 }
 
+bool PadView::isCell(QChar c) const
+{
+    quint8 &kind = cellClass[c.unicode()];
+    if (kind != CellUnknown)
+        return kind == CellPlain;
+    // One glyph of the font's one advance, without shaping or a fallback
+    // font: the simple scripts and the common symbols (box drawing, blocks).
+    kind = CellPlain;
+    switch (c.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        kind = CellOther;
+        break;
+    default:
+        break;
+    }
+    const QChar::Script script = c.script();
+    if (script != QChar::Script_Common && script != QChar::Script_Latin && script != QChar::Script_Greek
+        && script != QChar::Script_Cyrillic)
+        kind = CellOther;
+    // A soft hyphen has no width; tab stops count from a layout's start.
+    if (c == QChar(0x00AD) || c == QChar(QChar::ObjectReplacementCharacter) || c == QLatin1Char('\t'))
+        kind = CellOther;
+    if (kind == CellPlain) {
+        const QFontMetricsF metrics(font(), viewport());
+        if (!metrics.inFont(c) || metrics.horizontalAdvance(c) != advance)
+            kind = CellOther;
+    }
+    return kind == CellPlain;
+}
+
 bool PadView::isCellLine(int line) const
 {
     const qsizetype length = pad.lineLength(line);
@@ -186,54 +229,27 @@ bool PadView::isCellLine(int line) const
     auto it = cellLines.find(line);
     if (it != cellLines.end())
         return it.value() == 1;
-    const QFontMetricsF metrics(font(), viewport());
     bool plain = true;
     pad.forEachPiece(pad.lineStart(line), length, [&](QStringView piece) {
-        for (QChar c : piece) {
-            if (!plain)
-                return;
-            quint8 &kind = cellClass[c.unicode()];
-            if (kind == CellUnknown) {
-                // One glyph of the font's one advance, without shaping or a
-                // fallback font: the simple scripts and the common symbols.
-                kind = CellPlain;
-                switch (c.category()) {
-                case QChar::Mark_NonSpacing:
-                case QChar::Mark_SpacingCombining:
-                case QChar::Mark_Enclosing:
-                case QChar::Other_Control:
-                case QChar::Other_Format:
-                case QChar::Other_Surrogate:
-                case QChar::Other_PrivateUse:
-                case QChar::Other_NotAssigned:
-                case QChar::Separator_Line:
-                case QChar::Separator_Paragraph:
-                    kind = CellOther;
-                    break;
-                default:
-                    break;
-                }
-                const QChar::Script script = c.script();
-                if (script != QChar::Script_Common && script != QChar::Script_Latin
-                    && script != QChar::Script_Greek && script != QChar::Script_Cyrillic)
-                    kind = CellOther;
-                if (c == QChar(0x00AD) || c == QChar(QChar::ObjectReplacementCharacter)
-                    || c == QLatin1Char('\t'))
-                    kind = CellOther;
-                if (kind == CellPlain && (!metrics.inFont(c) || metrics.horizontalAdvance(c) != advance))
-                    kind = CellOther;
-            }
-            if (kind != CellPlain)
-                plain = false;
-        }
+        for (qsizetype i = 0; plain && i < piece.size(); ++i)
+            plain = isCell(piece[i]);
     });
     cellLines.insert(line, plain ? 1 : 0);
     return plain;
 }
 
-std::unique_ptr<QTextLayout> PadView::makeLayout(QString text, qreal x) const
+std::unique_ptr<QTextLayout> PadView::makeLayout(QString text, qreal x, int preeditAt) const
 {
     auto layout = std::make_unique<QTextLayout>(layoutText(std::move(text)), font(), viewport());
+    if (preeditAt >= 0) {
+        layout->setPreeditArea(preeditAt, preedit);
+        QList<QTextLayout::FormatRange> formats;
+        for (QTextLayout::FormatRange range : preeditFormats) {
+            range.start += preeditAt;
+            formats.append(range);
+        }
+        layout->setFormats(formats);
+    }
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTabStopDistance(tabStop);
@@ -539,10 +555,21 @@ void PadView::drawRow(QPainter &painter, int line, qreal top, const QRect &clip,
     }
     const int caretColumn = caretHere && !blockCaret ? int(caret - start) : -1;
 
+    // Text being composed shows at the caret, in a layout of its own.
+    const bool composing = !preedit.isEmpty() && !readOnly && caret >= start && caret <= start + length;
     if (!isCellLine(line)) {
-        QTextLayout *layout = lineLayout(line);
+        std::unique_ptr<QTextLayout> composed;
+        QTextLayout *layout = nullptr;
+        if (composing) {
+            composed = makeLayout(pad.mid(start, length), margin, int(caret - start));
+            layout = composed.get();
+        } else {
+            layout = lineLayout(line);
+        }
         layout->draw(&painter, offset, selections, clip);
-        if (caretColumn >= 0)
+        if (composing && caretShown)
+            layout->drawCursor(&painter, offset, int(caret - start) + preeditCursor, 1);
+        else if (caretColumn >= 0)
             layout->drawCursor(&painter, offset, caretColumn, 1);
         return;
     }
@@ -558,8 +585,10 @@ void PadView::drawRow(QPainter &painter, int line, qreal top, const QRect &clip,
     const qsizetype to = std::min<qint64>(length, columnOf(clip.right() + 1 - offset.x()) + 2);
     if (to <= from && caretColumn < 0)
         return;
+    const bool composingHere = composing && caret - start >= from && caret - start <= to;
     std::unique_ptr<QTextLayout> part = makeLayout(pad.mid(start + from, to - from),
-                                                   margin + qreal(from * advance64) / 64);
+                                                   margin + qreal(from * advance64) / 64,
+                                                   composingHere ? int(caret - start - from) : -1);
     // A selection past the part's end stops there, unless the part ends with
     // the line: then it covers the line's end as it would.
     const qint64 end = to == length ? qint64(INT_MAX) : qint64(to);
@@ -575,7 +604,9 @@ void PadView::drawRow(QPainter &painter, int line, qreal top, const QRect &clip,
         partSelections.append(o);
     }
     part->draw(&painter, offset, partSelections, clip);
-    if (caretColumn >= from && caretColumn <= to)
+    if (composingHere && caretShown)
+        part->drawCursor(&painter, offset, int(caret - start - from) + preeditCursor, 1);
+    else if (caretColumn >= from && caretColumn <= to)
         part->drawCursor(&painter, offset, int(caretColumn - from), 1);
 }
 
@@ -611,7 +642,7 @@ void PadView::textEdited(const PadText::Change &c)
             bool plain = true;
             const QString added = pad.mid(c.position, c.added);
             for (QChar ch : added) {
-                if (cellClass[ch.unicode()] != CellPlain) {
+                if (!isCell(ch)) {
                     plain = false;
                     break;
                 }
@@ -633,8 +664,13 @@ void PadView::textEdited(const PadText::Change &c)
             widest = std::max<qreal>(widest, w);
     }
     measureLine(line);
+    const int top = topLine;
     adjustScrollBars();
-    viewport()->update();
+    // Only the edited line changes, unless lines came or went.
+    if (c.linesAdded || c.linesRemoved || top != topLine)
+        updateLines(line, pad.lineCount());
+    else
+        updateLines(line, line);
     if (editDepth)
         textPending = true;
     else
@@ -657,11 +693,30 @@ void PadView::endEdit()
 void PadView::setCaret(qsizetype anchorAt, qsizetype position, bool keepX)
 {
     const qsizetype size = pad.size();
+    const qsizetype oldFrom = std::min(caret, anchor);
+    const qsizetype oldTo = std::max(caret, anchor);
     anchor = std::clamp<qsizetype>(anchorAt, 0, size);
     caret = std::clamp<qsizetype>(position, 0, size);
     if (!keepX)
         stickyX = -1;
-    viewport()->update();
+    // The rows of the old and the new caret and selection.
+    const qsizetype from = std::min(caret, anchor);
+    const qsizetype to = std::max(caret, anchor);
+    if (oldFrom == from && oldTo == to) {
+        updateLines(pad.lineOf(from), pad.lineOf(to));
+    } else {
+        updateLines(pad.lineOf(std::min(oldFrom, size)), pad.lineOf(std::min(oldTo, size)));
+        updateLines(pad.lineOf(from), pad.lineOf(to));
+    }
+}
+
+void PadView::updateLines(int first, int last)
+{
+    const int viewHeight = viewport()->height();
+    const int top = std::max(0, rowTop(first) - 1);
+    const int bottom = last >= pad.lineCount() - 1 ? viewHeight : std::min(viewHeight, rowTop(last + 1) + 1);
+    if (bottom > top && top < viewHeight)
+        viewport()->update(QRect(0, top, viewport()->width(), bottom - top));
 }
 
 void PadView::afterUserAction(qsizetype oldCaret, qsizetype oldAnchor)
@@ -914,14 +969,10 @@ bool PadView::moveCursor(Move move, bool keep)
     return true;
 }
 
-void PadView::pageUpDown(bool down, bool keep)
+void PadView::scrollPage(bool down, qreal *lastY)
 {
-    // QPlainTextEdit's page moves: the view scrolls by a page of whole lines
-    // and the caret moves by lines, keeping its x, to where it was on screen.
-    ensureCursorVisible();
-    if (!pageYValid)
-        pageY = cursorRect().top();
-    qreal lastY = pageY;
+    // A page down puts the first line not wholly in view at the top; a page
+    // up the line a page above the top, as QPlainTextEdit pages.
     const int lines = pad.lineCount();
     const qreal visibleTop = -contentTop();
     const qreal visibleBottom = visibleTop + viewport()->height();
@@ -933,7 +984,8 @@ void PadView::pageUpDown(bool down, bool keep)
         while (h + height <= visibleBottom) {
             if (block + 1 >= lines) {
                 atEnd = true;
-                lastY = visibleBottom;
+                if (lastY)
+                    *lastY = visibleBottom;
                 break;
             }
             h += height;
@@ -948,8 +1000,8 @@ void PadView::pageUpDown(bool down, bool keep)
         qreal h = 0;
         while (h >= pageTop) {
             if (block == 0) {
-                if (topLine == 0)
-                    lastY = 0;
+                if (topLine == 0 && lastY)
+                    *lastY = 0;
                 break;
             }
             --block;
@@ -961,6 +1013,18 @@ void PadView::pageUpDown(bool down, bool keep)
         }
         setTopLine(block);
     }
+}
+
+void PadView::pageUpDown(bool down, bool keep)
+{
+    // QPlainTextEdit's page moves: the view scrolls by a page of whole lines
+    // and the caret moves by lines, keeping its x, to where it was on screen.
+    ensureCursorVisible();
+    if (!pageYValid)
+        pageY = cursorRect().top();
+    qreal lastY = pageY;
+    scrollPage(down, &lastY);
+    const int lines = pad.lineCount();
     if (stickyX < 0) {
         const int line = pad.lineOf(caret);
         stickyX = columnX(line, caret - pad.lineStart(line));
@@ -992,7 +1056,6 @@ void PadView::pageUpDown(bool down, bool keep)
     afterUserAction(oldCaret, oldAnchor);
     pageYValid = true;
     pageY = lastY;
-    viewport()->update();
 }
 
 // ---------------------------------------------------------------- events
@@ -1157,13 +1220,10 @@ void PadView::keyPressEvent(QKeyEvent *e)
         else
             removeRange(previousWord(caret), caret, Merge::None);
     } else if (e == QKeySequence::DeleteEndOfLine) {
-        const int line = pad.lineOf(caret);
-        const qsizetype end = pad.lineEnd(line);
         if (hasSelection())
             replaceSelection(QStringView(), Merge::None);
         else
-            removeRange(caret, caret == end - 1 || caret == end ? std::min(caret + 1, pad.size()) : end,
-                        Merge::None);
+            removeRange(caret, pad.lineEnd(pad.lineOf(caret)), Merge::None);
     } else {
         const QString typed = e->text();
         bool acceptable = !typed.isEmpty();
@@ -1241,7 +1301,8 @@ void PadView::restartBlink()
     const int flash = QGuiApplication::styleHints()->cursorFlashTime();
     if (caretOn && flash >= 2)
         blink.start(flash / 2, this);
-    viewport()->update();
+    const int line = pad.lineOf(caret);
+    updateLines(line, line);
 }
 
 void PadView::focusInEvent(QFocusEvent *event)
@@ -1285,10 +1346,22 @@ void PadView::inputMethodEvent(QInputMethodEvent *event)
         replaceSelection(event->commitString(), PadText::Merge::Typing);
     }
     preedit = event->preeditString();
+    preeditCursor = int(preedit.size());
+    preeditFormats.clear();
+    for (const QInputMethodEvent::Attribute &a : event->attributes()) {
+        if (a.type == QInputMethodEvent::Cursor) {
+            preeditCursor = std::clamp(a.start, 0, int(preedit.size()));
+        } else if (a.type == QInputMethodEvent::TextFormat) {
+            const QTextCharFormat format = qvariant_cast<QTextFormat>(a.value).toCharFormat();
+            if (format.isValid())
+                preeditFormats.append({a.start, a.length, format});
+        }
+    }
     event->accept();
     ensureCursorVisible();
     afterUserAction(oldCaret, oldAnchor);
-    viewport()->update();
+    const int line = pad.lineOf(caret);
+    updateLines(line, line);
 }
 
 QVariant PadView::inputMethodQuery(Qt::InputMethodQuery query) const

@@ -89,11 +89,14 @@ private:
     void adjustScrollBars();
     void setTopLine(int line);
     void ensureVisibleLine(int line);
+    void scrollPage(bool down, qreal *lastY);
     void pageUpDown(bool down, bool keep);
 
+    bool isCell(QChar c) const;
     bool isCellLine(int line) const;
     QTextLayout *lineLayout(int line) const;
-    std::unique_ptr<QTextLayout> makeLayout(QString text, qreal x) const;
+    // preeditAt: where the text being composed goes, -1 none.
+    std::unique_ptr<QTextLayout> makeLayout(QString text, qreal x, int preeditAt = -1) const;
     qreal columnX(int line, qsizetype column) const; // content x, margin included
     qsizetype columnAt(int line, qreal x) const;
     qreal measureLine(int line) const;
@@ -114,6 +117,7 @@ private:
     void removeRange(qsizetype from, qsizetype to, PadText::Merge merge);
     void setCaret(qsizetype anchorAt, qsizetype position, bool keepX = false);
     void afterUserAction(qsizetype oldCaret, qsizetype oldAnchor);
+    void updateLines(int first, int last); // repaints their rows in view
     void restartBlink();
     // textChanged is sent once for the edits of one action.
     void beginEdit();
@@ -136,6 +140,8 @@ private:
     qreal pageY = 0;
     QBasicTimer blink;
     QString preedit;
+    int preeditCursor = 0;
+    QList<QTextLayout::FormatRange> preeditFormats;
 
     // Geometry of the font, as the plain-text layout has it.
     qreal margin = 4;

@@ -133,6 +133,9 @@ private slots:
     void geometryAsPlainTextEdit();
     void keysAsPlainTextEdit_data();
     void keysAsPlainTextEdit();
+    void scrollBarPagesAsPlainTextEdit();
+    void preeditPaintsAsPlainTextEdit_data();
+    void preeditPaintsAsPlainTextEdit();
     void readOnlyMovesAndSelects();
     void mouseSetsAndExtendsSelection();
     void clipboardRoundTrip();
@@ -140,6 +143,7 @@ private slots:
     void separatorsStayInTheLine();
     void inputMethod();
     void signalsFollowTheCaret();
+    void repaintsWhatChanged();
 };
 
 void TestPadView::initTestCase()
@@ -317,6 +321,7 @@ void TestPadView::keysAsPlainTextEdit_data()
                                        << QStringList{"Delete", "Delete", "Ctrl+Z", "Ctrl+Y", "Ctrl+Z"};
     QTest::newRow("undo typing over a selection") << words << 2 << 9 << QStringList{"type:Q", "Ctrl+Z"};
     QTest::newRow("overwrite") << words << 0 << 0 << QStringList{"Insert", "type:XYZ", "End", "type:!"};
+    QTest::newRow("delete to the line end") << words << 6 << 6 << QStringList{"Ctrl+K", "Ctrl+K", "End", "Ctrl+K"};
     QTest::newRow("tab typed") << words << 0 << 0 << QStringList{"Tab", "type:x"};
     QTest::newRow("empty text") << QString() << 0 << 0
                                 << QStringList{"Left", "Backspace", "Delete", "Up", "Down", "type:a", "Return", "Up"};
@@ -346,6 +351,55 @@ void TestPadView::keysAsPlainTextEdit()
         QCOMPARE(pair.view.verticalScrollBar()->value(), pair.edit.verticalScrollBar()->value());
         QCOMPARE(pair.view.horizontalScrollBar()->value(), pair.edit.horizontalScrollBar()->value());
     }
+}
+
+void TestPadView::scrollBarPagesAsPlainTextEdit()
+{
+    // A click in the scroll bar's track pages the view, the caret stays.
+    Pair pair(numberedLines(50), QSize(320, 215));
+    for (const auto action : {QAbstractSlider::SliderPageStepAdd, QAbstractSlider::SliderPageStepAdd,
+                              QAbstractSlider::SliderPageStepSub, QAbstractSlider::SliderPageStepAdd,
+                              QAbstractSlider::SliderPageStepAdd, QAbstractSlider::SliderPageStepAdd,
+                              QAbstractSlider::SliderPageStepAdd, QAbstractSlider::SliderPageStepSub}) {
+        pair.edit.verticalScrollBar()->triggerAction(action);
+        pair.view.verticalScrollBar()->triggerAction(action);
+        QCOMPARE(pair.view.verticalScrollBar()->value(), pair.edit.verticalScrollBar()->value());
+    }
+    QCOMPARE(pair.view.cursorPosition(), 0);
+}
+
+void TestPadView::preeditPaintsAsPlainTextEdit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("cursor");
+
+    QTest::newRow("short line") << QStringLiteral("one two\nthree") << 4 << 2;
+    QTest::newRow("line end") << QStringLiteral("one two\nthree") << 7 << 3;
+    QTest::newRow("long cells") << QString(5000, QLatin1Char('-')) << 20 << 1;
+}
+
+void TestPadView::preeditPaintsAsPlainTextEdit()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(int, cursor);
+
+    Pair pair(text);
+    pair.setSelection(position, position);
+    QTextCharFormat underline;
+    underline.setFontUnderline(true);
+    const QList<QInputMethodEvent::Attribute> attributes{
+        {QInputMethodEvent::TextFormat, 0, 3, underline}, {QInputMethodEvent::Cursor, cursor, 1, QVariant()}};
+    for (QWidget *widget : {static_cast<QWidget *>(&pair.edit), static_cast<QWidget *>(&pair.view)}) {
+        focus(widget);
+        QInputMethodEvent event(QStringLiteral("abc"), attributes);
+        QApplication::sendEvent(widget, &event);
+    }
+    QCOMPARE(pair.view.toPlainText(), text);
+    const QImage expected = grabbed(&pair.edit, true);
+    const QImage actual = grabbed(&pair.view, true);
+    QVERIFY2(expected == actual, qPrintable(firstDifference(expected, actual)));
 }
 
 void TestPadView::readOnlyMovesAndSelects()
@@ -518,6 +572,33 @@ void TestPadView::signalsFollowTheCaret()
     view.text().insert(0, u"12\n");
     QCOMPARE(view.cursorPosition(), 5);
     QCOMPARE(text.count(), 2);
+}
+
+void TestPadView::repaintsWhatChanged()
+{
+    // What the screen shows after repaints of parts is what a whole repaint
+    // draws.
+    PadView view;
+    view.setFont(testFont());
+    view.setFixedSize(320, 200);
+    view.setPlainText(numberedLines(30) + QLatin1Char('\n') + blockArtLine(6000));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    focus(&view);
+    const auto compareScreen = [&] {
+        QApplication::processEvents();
+        const QImage screen = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(screen == whole, qPrintable(firstDifference(screen, whole)));
+    };
+    compareScreen();
+    for (const QString &key : {QStringLiteral("Down"), QStringLiteral("type:abc"), QStringLiteral("Shift+Down"),
+                               QStringLiteral("Shift+Right"), QStringLiteral("Backspace"), QStringLiteral("Return"),
+                               QStringLiteral("Ctrl+Z"), QStringLiteral("PgDown"), QStringLiteral("Ctrl+End"),
+                               QStringLiteral("Shift+Left"), QStringLiteral("type:x"), QStringLiteral("Ctrl+Home")}) {
+        press(&view, key);
+        compareScreen();
+    }
 }
 
 QTEST_MAIN(TestPadView)
