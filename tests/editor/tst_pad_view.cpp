@@ -322,6 +322,17 @@ void TestPadView::keysAsPlainTextEdit_data()
     QTest::newRow("undo typing over a selection") << words << 2 << 9 << QStringList{"type:Q", "Ctrl+Z"};
     QTest::newRow("overwrite") << words << 0 << 0 << QStringList{"Insert", "type:XYZ", "End", "type:!"};
     QTest::newRow("delete to the line end") << words << 6 << 6 << QStringList{"Ctrl+K", "Ctrl+K", "End", "Ctrl+K"};
+    QTest::newRow("undo after enter") << words << 5 << 5 << QStringList{"type:ab", "Return", "type:cd", "Ctrl+Z", "Ctrl+Z"};
+    QTest::newRow("undo words and spaces") << words << 0 << 0 << QStringList{"type:two words ", "Ctrl+Z", "Ctrl+Y"};
+    QTest::newRow("undo mixed") << words << 9 << 9
+                                << QStringList{"Backspace", "type:xy", "Delete", "Delete", "Ctrl+Z", "Ctrl+Z", "Ctrl+Z",
+                                               "Ctrl+Y"};
+    QTest::newRow("scrolls sideways") << numberedLines(5, 120) << 0 << 0
+                                      << QStringList{"End", "Home", "Down", "End", "Ctrl+Left", "Ctrl+Left", "type:x",
+                                                     "Ctrl+End", "Ctrl+Home"};
+    QTest::newRow("long cells") << QString(5000, QLatin1Char('=')) + QStringLiteral("\nshort\n") + blockArtLine(6000) << 4500 << 4500
+                                << QStringList{"Down", "Down", "Up", "Up", "type:ab", "End", "Down", "Down",
+                                               "Shift+Up", "Backspace", "Ctrl+Left", "Home", "Ctrl+End", "Ctrl+Z"};
     QTest::newRow("tab typed") << words << 0 << 0 << QStringList{"Tab", "type:x"};
     QTest::newRow("empty text") << QString() << 0 << 0
                                 << QStringList{"Left", "Backspace", "Delete", "Up", "Down", "type:a", "Return", "Up"};
@@ -351,6 +362,10 @@ void TestPadView::keysAsPlainTextEdit()
         QCOMPARE(pair.view.verticalScrollBar()->value(), pair.edit.verticalScrollBar()->value());
         QCOMPARE(pair.view.horizontalScrollBar()->value(), pair.edit.horizontalScrollBar()->value());
     }
+    // And the result looks the same.
+    const QImage expected = grabbed(&pair.edit, true);
+    const QImage actual = grabbed(&pair.view, true);
+    QVERIFY2(expected == actual, qPrintable(firstDifference(expected, actual)));
 }
 
 void TestPadView::scrollBarPagesAsPlainTextEdit()
