@@ -254,8 +254,8 @@ void TformMain::PrepareSaveDialog()
 
 void TformMain::InsertLogStamp()
 {
-    // The first line is the first block: a wrapped display row is no line here.
-    if (Memo1->document()->firstBlock().text() != QLatin1String(".LOG"))
+    // The first line of the text: a wrapped display row is no line here.
+    if (Memo1->textLine(0) != QLatin1String(".LOG"))
         return;
     Memo1->setText(WithLogStamp(Memo1->text(), TimeDateStamp(), QStringLiteral("\r\n")));
     Memo1->setSelStart(Memo1->textLength());

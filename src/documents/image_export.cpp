@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include "editor/Tmemopad.h"
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -54,6 +55,25 @@ Style editorStyle(const QPlainTextEdit &editor)
         if (style.option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
             width -= QFontMetricsF(style.font).horizontalAdvance(QChar(0x21B5));
         style.lineWidth = std::max<qreal>(1, width);
+    }
+    style.text = editor.palette().color(QPalette::Active, QPalette::Text);
+    style.background = editor.palette().color(QPalette::Active, QPalette::Base);
+    style.dpiX = editor.logicalDpiX();
+    style.dpiY = editor.logicalDpiY();
+    return style;
+}
+
+Style editorStyle(const TMemoPad &editor)
+{
+    Style style;
+    style.font = editor.font();
+    style.option.setTabStopDistance(editor.tabStopDistance());
+    if (editor.wordWrap()) {
+        // The editor wraps at its viewport's width less both margins.
+        style.option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        style.lineWidth = std::max<qreal>(1, editor.viewport()->width() - 2 * editor.documentMargin());
+    } else {
+        style.option.setWrapMode(QTextOption::NoWrap);
     }
     style.text = editor.palette().color(QPalette::Active, QPalette::Text);
     style.background = editor.palette().color(QPalette::Active, QPalette::Base);

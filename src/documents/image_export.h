@@ -20,6 +20,7 @@
 #include <QTextOption>
 
 class QPlainTextEdit;
+class TMemoPad;
 class QTextDocument;
 
 namespace imageexport {
@@ -41,6 +42,7 @@ struct Style {
 
 // The editor's style as it is now.
 Style editorStyle(const QPlainTextEdit &editor);
+Style editorStyle(const TMemoPad &editor);
 
 enum class Result {
     Ok,

@@ -10,8 +10,11 @@ void TformMain::ExportImage1Click()
 {
     // Measured and drawn before the dialog, so that a document which cannot
     // become a picture is refused before the user picks a file for it.
-    const imageexport::Picture picture =
-        imageexport::render(*Memo1->document(), imageexport::editorStyle(*Memo1));
+    imageexport::Picture picture;
+    if (const auto document = Memo1->toTextDocument(imageexport::kMaxCharacters))
+        picture = imageexport::render(*document, imageexport::editorStyle(*Memo1));
+    else
+        picture.result = imageexport::Result::TooLarge;
     if (picture.result == imageexport::Result::Empty) {
         InfoBox(tr("The document is empty: there is nothing to export as an image."));
         return;

@@ -4,7 +4,6 @@
 #include "editor/caret_helpers.h"
 
 #include <QFontInfo>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -279,11 +278,7 @@ QString rowSlice(const TMemoPad &memo, int line, int lineStart, int from, int co
     if (from + count <= TMemoPad::MaxLineRead)
         return memo.lineText(line).mid(from, count);
     // A display line holds no line break, so units and positions run in step.
-    QTextCursor cursor(memo.document());
-    const int first = memo.positionFromUnit(lineStart + from);
-    cursor.setPosition(first);
-    cursor.setPosition(first + count, QTextCursor::KeepAnchor);
-    return cursor.selectedText();
+    return memo.textRange(lineStart + from, lineStart + from + count);
 }
 
 } // namespace

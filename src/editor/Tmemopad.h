@@ -1,51 +1,38 @@
 #pragma once
 
+#include "editor/pad_view.h"
+
 #include <QColor>
 #include <QFont>
-#include <QPlainTextEdit>
 #include <QPoint>
 #include <QString>
-#include <QTextBlock>
-#include <QTextLayout>
 
 #include <functional>
+#include <memory>
 #include <optional>
-#include <vector>
 
-class PadDocumentLayout;
 class QKeyEvent;
 class QMimeData;
-class QTimer;
 class QMouseEvent;
-class QPainter;
+class QTextDocument;
 
 // The editor control. It speaks the old multi-line edit control's contract in
 // the program's units, so that every other part can keep its arithmetic:
 //
 // - A character index ("unit") counts every line break as the two characters
-//   CR LF. unit = Qt position + block number; the way back is a binary search
-//   over the blocks. Both cost O(log n) (findBlock, blockNumber and
-//   findBlockByNumber are tree look-ups), never a walk over the text.
-// - A line index counts display lines: a block without word wrap, every
-//   wrapped row with word wrap. Wrapped rows come from the block layouts of
-//   our document layout (PadDocumentLayout, Qt's plain-text layout at a width
-//   we set), or are counted from the characters, lazily from the top up to
-//   the block a query needs; the count of rows before a block is then
-//   QTextBlock::firstLineNumber(), which the document keeps as a tree sum, so
-//   a query after the first costs O(log n). An edit only re-lays out the
-//   blocks it touched; a width, font, tab or wrap change starts from the top
-//   again (as the old control re-wrapped everything).
+//   CR LF. The text keeps one '\n' a break, so unit = position + line of the
+//   position, and the way back is a binary search over the line starts; both
+//   cost O(log n).
+// - A line index counts display lines: a line without word wrap, every
+//   wrapped row with word wrap. The view counts wrapped rows lazily, from the
+//   top down to the line a query needs, and the rest in the background.
 // - The whole text goes out with CR LF breaks. Text the program sets
 //   (setText, the program's own replacements) breaks lines only at CR LF,
-//   lone CR and lone LF, so a file's bytes survive an unedited save.
-//   U+2028, U+2029 and the two characters the text document keeps for frames
-//   (U+FDD0, U+FDD1) would break a block or a display line there, so they
-//   are kept in the document as stand-ins from the Private Use Area that the
-//   text does not hold, and every read (text, selText, lineText, the
-//   clipboard) gives the real characters back. Typed, pasted, dropped or
-//   input-method text turns U+2028 and U+2029 into line breaks as well, as
-//   a user typing Shift+Enter means one. U+00A0 and every other character
-//   pass unchanged.
+//   lone CR and lone LF, so a file's bytes survive an unedited save; U+2028,
+//   U+2029 and every other character stay characters of their line. Typed,
+//   pasted, dropped or input-method text turns U+2028 and U+2029 into line
+//   breaks as well, as a user typing Shift+Enter means one. U+00A0 and every
+//   other character pass unchanged.
 //
 // Input events: keyDown/keyUp are emitted before the editor handles the key;
 // mouseDown/mouseMove/mouseUp after it (the caret has moved by then), with
@@ -62,17 +49,15 @@ class QPainter;
 // result the same way). Paste and drop accept text only; a drag that carries
 // local files is refused here so that it reaches the main window's drop
 // handling.
-class TMemoPad : public QPlainTextEdit {
+class TMemoPad : public PadView {
     Q_OBJECT
 public:
     // The line list returns at most this many characters of a line.
     static constexpr int MaxLineRead = 4096;
-    // U+2028, U+2029, U+FDD0, U+FDD1: kept as characters of their line.
-    static constexpr int SeparatorCount = 4;
-    // setText takes the text in pieces of this many characters and reports
-    // its progress after each when there is more than one.
+    // setText of a text longer than this reports its progress in steps of
+    // this many characters.
     static constexpr int TextPiece = 1 << 20;
-    // A wrap query that must lay out more lines than this reports progress.
+    // A wrap query that must count more lines than this reports progress.
     static constexpr int LongWrap = 20000;
 
     struct CharPosition {
@@ -99,6 +84,10 @@ public:
     // MaxLineRead characters, the same list lineText gives unwrapped; read in
     // place, without an unwrapped copy of the document.
     void forEachTextLine(const std::function<void(const QString &)> &visit) const;
+    // Line `line` of the text without word wrap, whole.
+    QString textLine(int line) const;
+    // Units [startUnit, endUnit) with CR LF breaks, read in place.
+    QString textRange(int startUnit, int endUnit) const;
 
     // Selection in units. setSelStart: caret there, nothing selected, no
     // scrolling. setSelLength: select from the start, then scroll the caret
@@ -134,16 +123,6 @@ public:
     // The selection as copy, cut, drag and copy-on-select hand it out.
     QMimeData *selectionMimeData() const { return createMimeDataFromSelection(); }
 
-    // Shadows the non-virtual base function so that a read-only editor keeps a
-    // caret and keyboard selection, as the old control did.
-    void setReadOnly(bool readOnly);
-
-    bool wordWrap() const;
-    void setWordWrap(bool on); // wrap on: vertical scroll bar only; off: both
-    // Word wrap belongs to the editor's own document layout; these shadow the
-    // base functions, whose relayout would give every line a layout object.
-    LineWrapMode lineWrapMode() const { return wordWrap() ? WidgetWidth : NoWrap; }
-    void setLineWrapMode(LineWrapMode mode) { setWordWrap(mode != NoWrap); }
     int tabStops() const { return tabChars; }
     void setTabStops(int characters); // one stop every n character widths
     QColor textColor() const;
@@ -151,11 +130,12 @@ public:
     QColor backgroundColor() const;
     void setBackgroundColor(const QColor &color);
 
-    // Whether long unwrapped lines are drawn from their part in view (on by
-    // default); off, Qt draws every line whole, to compare against.
-    void setLongRowsInPart(bool on) { longRowsInPart = on; viewport()->update(); }
+    // The text as a text document laid out as the editor lays it out (its
+    // font and tab stops), for the parts that draw it elsewhere; null when it
+    // holds more than `maxCharacters` characters.
+    std::unique_ptr<QTextDocument> toTextDocument(int maxCharacters) const;
 
-    // Conversions between units and Qt positions.
+    // Conversions between units and text positions.
     int unitFromPosition(int position) const;
     int positionFromUnit(int unit) const;
 
@@ -175,16 +155,6 @@ signals:
     void mouseDown(QMouseEvent *event);
     void mouseMove(QMouseEvent *event);
     void mouseUp(QMouseEvent *event);
-    // Long work inside the editor: setText of more than one piece (progress in
-    // characters) and a wrap query that lays out many lines (progress in
-    // lines). A receiver may process events at workProgress: the editor
-    // picks up from wherever that leaves it.
-    void workStarted();
-    void workProgress(qint64 done, qint64 total);
-    void workFinished();
-    // Word wrap of a large document goes on in the background: lines of
-    // `total` wrapped so far; done == total at the end.
-    void wrapProgress(qint64 done, qint64 total);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -194,98 +164,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
-    struct BlockRow {
-        QTextBlock block;
-        int row = 0;
-    };
-
-    void onContentsChange(int from, int charsRemoved, int charsAdded);
+    const PadText &store() const { return const_cast<TMemoPad *>(this)->PadView::text(); }
+    PadText &store() { return PadView::text(); }
+    PadView &view() const { return *const_cast<TMemoPad *>(this); }
     void applyTabStops();
-    void dropLoneBlockLayout();
-    static constexpr int LongLine = 65536;
-    void keepLongLineGlyphs(qsizetype textSize);
-    void resetWrapIndex() const;
-    void syncWrapIndex() const;
-    void layOutThrough(int blockNumber) const;
-    void countRows(QTextBlock block, bool edited) const;
-    int rowsByCount(QStringView text) const;
-    void announceRows() const;
-    mutable bool rowsChanged = false; // counts set since the editor heard of them
-    const QTextLayout *rowLayout(const QTextBlock &block) const;
-    void scheduleWrap() const;
-    void wrapInBackground();
-    QTimer *wrapTimer = nullptr;
-    bool composing = false; // input-method text is shown at the caret
-    // Lines longer than this are drawn from the part in view (unwrapped).
-    static constexpr int PaintInPartFrom = 16384;
-    bool longRowsInPart = true;
-    struct PartLine {
-        int number = -1;
-        int revision = -1;
-        QFont font;
-        bool plain = false;
-        bool tabs = false; // with none, a column's x is arithmetic
-    };
-    mutable PartLine partLineCheck; // the last long line drawn in part
-    bool drawRowInPart(QPainter &painter, const QTextBlock &block, const QPointF &offset,
-                       const QList<QTextLayout::FormatRange> &selections, int caret, const QRect &clip) const;
 
-    QTextBlock blockOfUnit(int unit, int *offset) const;
-    int blockStartUnit(const QTextBlock &block) const;
-    int firstLineOf(const QTextBlock &block) const;
-    int rowCount(const QTextBlock &block) const;
-    int rowOfOffset(const QTextBlock &block, int offset) const;
-    int rowStart(const QTextBlock &block, int row) const;
-    int rowLength(const QTextBlock &block, int row) const;
-    std::optional<BlockRow> rowOfLine(int line) const;
-    QString documentText(const QTextBlock &block, int start, int length) const;
-    // The selection with U+2029 between lines, as the document holds it.
-    static constexpr int LargeSelection = 1 << 20;
-    QString selectionAsStored() const;
-    void setCursorWithoutScrolling(const QTextCursor &cursor);
-    // Puts the stand-ins in place of the separators, choosing the missing
-    // ones; avoidDocument keeps the current text's characters out of the
-    // choice (for an insertion).
-    QString hideSeparators(QString text, bool avoidDocument);
-    QString showSeparators(QString text) const;
-    qreal blockTop(const QTextBlock &block) const;
-
-    PadDocumentLayout *padLayout = nullptr;
-    bool wrapping = false;
     int tabChars = 8;
     bool nfoClipboardOn = false;
-    char16_t standIns[SeparatorCount] = {}; // 0: none chosen
-
-    // Lazy wrap index: blocks [0, laidOutBlocks) carry their wrapped layout;
-    // [dirtyFirst, dirtyLast] were edited since and get laid out again first.
-    mutable bool reportingWrap = false;
-    mutable int sentinelBlock = -1; // first indexed block of several rows
-    // Which characters take exactly one cell of the font, found out as met;
-    // an overhanging one draws ink past its cell.
-    // Inert marks a plain character that breaksOnlyAtSpaces.
-    enum : quint8 { CellUnknown, CellPlain, CellOverhang, CellOther, CellInert = 0x80 };
-    mutable QFont cellFont;
-    mutable std::vector<quint8> cellClass;
-    mutable qreal cellAdvance = 0;
-    mutable qreal cellWidth = 0;
-    mutable bool cellRowsByCount = false; // see rowsByCount
-    mutable std::vector<quint8> breakBefore;
-    quint8 cellKind(QChar c) const;
-    quint8 cellKindOf(QChar c) const;
-    void syncCellFont() const;
-    bool allPlainCells(QStringView text, bool tabsToo) const;
-    mutable int laidOutBlocks = 0;
-    mutable int dirtyFirst = -1;
-    mutable int dirtyLast = -1;
-    mutable int indexWidth = -1;
-    mutable bool indexWraps = false;
-    int knownBlockCount = 1;
 };

@@ -119,18 +119,21 @@ QString ExpandTabsInText(const QString &text, int tabSize, bool *changed)
 bool ExpandTabs(QPlainTextEdit &control, int tabSize)
 {
     bool changed = false;
-    auto *memo = qobject_cast<TMemoPad *>(&control);
-    // Both keep U+00A0. The memo's text also keeps the separators that are
-    // characters of their line; a plain control's raw text marks its breaks
-    // with U+2029.
-    const QString text =
-        memo ? memo->text() : control.document()->toRawText().replace(QChar(0x2029), QLatin1Char('\n'));
+    // The raw text keeps U+00A0 and marks its breaks with U+2029.
+    const QString text = control.document()->toRawText().replace(QChar(0x2029), QLatin1Char('\n'));
     const QString expanded = ExpandTabsInText(text, tabSize, &changed);
     if (!changed)
         return false;
-    if (memo)
-        memo->setText(expanded);
-    else
-        control.setPlainText(expanded);
+    control.setPlainText(expanded);
+    return true;
+}
+
+bool ExpandTabs(TMemoPad &memo, int tabSize)
+{
+    bool changed = false;
+    const QString expanded = ExpandTabsInText(memo.text(), tabSize, &changed);
+    if (!changed)
+        return false;
+    memo.setText(expanded);
     return true;
 }

@@ -55,4 +55,5 @@ std::unique_ptr<TMemoPad> ScratchMemo(QWidget *mainWindow);
 // tab was replaced; the result says whether that happened. A tab size below 1
 // changes nothing.
 bool ExpandTabs(QPlainTextEdit &control, int tabSize);
+bool ExpandTabs(TMemoPad &memo, int tabSize);
 QString ExpandTabsInText(const QString &text, int tabSize, bool *changed = nullptr);

@@ -118,8 +118,8 @@ void TformMain::newline21Click() {}
 void TformMain::SyncEditActions()
 {
     const bool editable = !Memo1->isReadOnly();
-    const bool selection = Memo1->textCursor().hasSelection();
-    Undo1->setEnabled(editable && Memo1->document()->isUndoAvailable());
+    const bool selection = Memo1->hasSelection();
+    Undo1->setEnabled(editable && Memo1->isUndoAvailable());
     Cut1->setEnabled(editable && selection);
     Copy1->setEnabled(selection);
     // Asking the clipboard what it holds is a round trip to its owner on X11,
@@ -144,8 +144,8 @@ void TformMain::connectEditCommands()
                              MakeWordCase1, iNVERTcAse1, insertDate1})
         command->setEnabled(true);
 
-    // Qt's undo() and paste() ignore the read-only state, so the actions
-    // check it themselves; the menu greys them out as well.
+    // The actions check the read-only state themselves; the menu greys
+    // them out as well.
     disconnect(Undo1, &QAction::triggered, Memo1, nullptr);
     disconnect(Cut1, &QAction::triggered, Memo1, nullptr);
     disconnect(Paste1, &QAction::triggered, Memo1, nullptr);
@@ -163,8 +163,8 @@ void TformMain::connectEditCommands()
     });
     // Disabled actions let their keys through to the editor, which handles
     // Ctrl+Z, Ctrl+X and Ctrl+V itself and ignores them while read-only.
-    connect(Memo1, &QPlainTextEdit::copyAvailable, this, &TformMain::SyncEditActions);
-    connect(Memo1, &QPlainTextEdit::undoAvailable, this, &TformMain::SyncEditActions);
+    connect(Memo1, &TMemoPad::copyAvailable, this, &TformMain::SyncEditActions);
+    connect(Memo1, &TMemoPad::undoAvailable, this, &TformMain::SyncEditActions);
     SyncEditActions();
 
     Memo1->installEventFilter(new EditorKeyGuard(this));

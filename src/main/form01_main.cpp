@@ -26,7 +26,7 @@ TformMain::TformMain(const QStringList &arguments, QWidget *parent)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setWordWrap(false);
     setCentralWidget(Memo1);
-    connect(Memo1, &QPlainTextEdit::textChanged, this, &TformMain::Memo1Change);
+    connect(Memo1, &TMemoPad::textChanged, this, &TformMain::Memo1Change);
 
     buildMenus();
     buildStatusBar();
@@ -216,11 +216,11 @@ void TformMain::buildMenus()
     connect(NewWindow1, &QAction::triggered, this, &TformMain::NewWindow1Click);
     connect(Quit1, &QAction::triggered, this, &TformMain::Quit1Click);
     connect(Localizationfile1, &QAction::triggered, this, &TformMain::Localizationfile1Click);
-    connect(Undo1, &QAction::triggered, Memo1, &QPlainTextEdit::undo);
-    connect(Cut1, &QAction::triggered, Memo1, &QPlainTextEdit::cut);
-    connect(Copy1, &QAction::triggered, Memo1, &QPlainTextEdit::copy);
-    connect(Paste1, &QAction::triggered, Memo1, &QPlainTextEdit::paste);
-    connect(SelectAll1, &QAction::triggered, Memo1, &QPlainTextEdit::selectAll);
+    connect(Undo1, &QAction::triggered, Memo1, &TMemoPad::undo);
+    connect(Cut1, &QAction::triggered, Memo1, &TMemoPad::cut);
+    connect(Copy1, &QAction::triggered, Memo1, &TMemoPad::copy);
+    connect(Paste1, &QAction::triggered, Memo1, &TMemoPad::paste);
+    connect(SelectAll1, &QAction::triggered, Memo1, &TMemoPad::selectAll);
     connect(topmost1, &QAction::triggered, this, &TformMain::Topmost1Click);
     connect(readonly1, &QAction::triggered, this, &TformMain::Readonly1Click);
     connect(alphablend1, &QAction::triggered, this, &TformMain::alphablend1Click);

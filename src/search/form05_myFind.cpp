@@ -155,7 +155,7 @@ TformMyFind::TformMyFind(TformMain *mainWindow)
     connect(startFromTop, &QCheckBox::clicked, this, &TformMyFind::startFromTopClick);
     connect(closeOnSearch, &QCheckBox::clicked, this, &TformMyFind::closeOnSearchClick);
 
-    connect(main->Memo1->document(), &QTextDocument::contentsChanged, this, [this] {
+    connect(main->Memo1, &TMemoPad::textChanged, this, [this] {
         textCacheValid = false;
         textCache = QString();
     });

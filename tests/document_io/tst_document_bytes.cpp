@@ -12,7 +12,6 @@
 #include "settings/settings_store.h"
 
 #include <QLabel>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -180,7 +179,8 @@ void TestDocumentBytes::utf8WithoutMarkKeepsItsForm()
     writeBytes(path, "caf\xC3\xA9\r\n");
     TformMain form(args());
     open(form, path);
-    form.Memo1->moveCursor(QTextCursor::End);
+    form.Memo1->setSelStart(form.Memo1->textLength());
+    form.Memo1->scrollCaret();
     form.Memo1->insertPlainText(QStringLiteral("\u00fc"));
     form.Save1Click();
     QCOMPARE(bytesOf(path), QByteArray("caf\xC3\xA9\r\n\xC3\xBC"));
@@ -290,7 +290,8 @@ void TestDocumentBytes::lossySaveAsSameEncodingReloads()
     writeBytes(path, "abc\r\n");
     TformMain form(args());
     open(form, path);
-    form.Memo1->moveCursor(QTextCursor::End);
+    form.Memo1->setSelStart(form.Memo1->textLength());
+    form.Memo1->scrollCaret();
     form.Memo1->insertPlainText(QStringLiteral("\u0416z"));
 
     boxes->answers.enqueue(platform::IDYES);

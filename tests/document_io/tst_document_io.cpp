@@ -21,7 +21,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -334,7 +333,8 @@ void TestDocumentIo::lossyWarning()
     writeBytes(path, "abc\r\n");
     TformMain form(args());
     open(form, path);
-    form.Memo1->moveCursor(QTextCursor::End);
+    form.Memo1->setSelStart(form.Memo1->textLength());
+    form.Memo1->scrollCaret();
     form.Memo1->insertPlainText(QStringLiteral("\u0416z"));
     QVERIFY(form.isModified);
 
@@ -353,7 +353,7 @@ void TestDocumentIo::lossyWarning()
         // Reloaded: the editor shows what was written.
         QCOMPARE(form.Memo1->text(), QStringLiteral("abc\r\n?z"));
         QVERIFY(!form.isModified);
-        QVERIFY(!form.Memo1->document()->isUndoAvailable());
+        QVERIFY(!form.Memo1->isUndoAvailable());
     }
 }
 
@@ -381,7 +381,7 @@ void TestDocumentIo::saveAsAnotherEncodingReloads()
     open(form, path);
     QCOMPARE(form.saveDialogEncodingIndex, 0);
     form.Memo1->insertPlainText(QStringLiteral("x"));
-    QVERIFY(form.Memo1->document()->isUndoAvailable());
+    QVERIFY(form.Memo1->isUndoAvailable());
 
     const QString target = dir->filePath("b.txt");
     dialogs->saveAnswers.enqueue({true, target, 0, position});
@@ -393,7 +393,7 @@ void TestDocumentIo::saveAsAnotherEncodingReloads()
     QCOMPARE(int(form.documentEncoding), encoding);
     QCOMPARE(form.Memo1->text(), QStringLiteral("xa\r\nb"));
     QCOMPARE(form.windowTitle(), QStringLiteral("b.txt - Orvane"));
-    QCOMPARE(!form.Memo1->document()->isUndoAvailable(), reloaded);
+    QCOMPARE(!form.Memo1->isUndoAvailable(), reloaded);
 }
 
 // ---- the ".LOG" stamp ----
@@ -511,7 +511,8 @@ void TestDocumentIo::prompt()
     form.SetSetting(form.settings().askToSave, askToSave);
     if (!untitled)
         open(form, path);
-    form.Memo1->moveCursor(QTextCursor::End);
+    form.Memo1->setSelStart(form.Memo1->textLength());
+    form.Memo1->scrollCaret();
     form.Memo1->insertPlainText(QStringLiteral(" edited"));
     QVERIFY(form.isModified);
     form.show();

@@ -141,12 +141,12 @@ void TestCaretHelpers::replaceSelectionIsOneUndoStepAndKeepsView()
     memo->setText(numberedLines(400));
     memo->setFocus();
     QTest::keyClicks(memo.get(), QStringLiteral("typed"));
-    QVERIFY(memo->document()->isUndoAvailable());
+    QVERIFY(memo->isUndoAvailable());
     memo->lineScroll(120);
     memo->setSelStart(memo->lineIndex(125));
     memo->setSelLength(4);
     const QString before = memo->text();
-    QSignalSpy changed(memo.get(), &QPlainTextEdit::textChanged);
+    QSignalSpy changed(memo.get(), &TMemoPad::textChanged);
     ReplaceSelection(*memo, QStringLiteral("LINE"), true);
     QVERIFY(changed.count() >= 1);
     QCOMPARE(memo->firstVisibleLine(), 120);
@@ -235,7 +235,7 @@ void TestCaretHelpers::expandTabsLeavesTextWithoutTabsAlone()
 {
     auto memo = makeMemo();
     memo->setText(QStringLiteral("no tabs"));
-    QSignalSpy changed(memo.get(), &QPlainTextEdit::textChanged);
+    QSignalSpy changed(memo.get(), &TMemoPad::textChanged);
     QVERIFY(!ExpandTabs(*memo, 8));
     QCOMPARE(changed.count(), 0);
     memo->setText(QStringLiteral("a\tb"));

@@ -9,9 +9,10 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -269,7 +270,10 @@ void TestImageExport::textProfileUsesItsOwnColours()
     // last partly covered pixel. Its rows are as high as the editor's, line
     // spacing included.
     const QFontMetricsF metrics(form.Memo1->font());
-    const QTextBlock first = form.Memo1->document()->firstBlock();
+    const auto document = form.Memo1->toTextDocument(1000);
+    const QTextBlock first = document->firstBlock();
+    document->documentLayout()->blockBoundingRect(first);
+    document->documentLayout()->blockBoundingRect(first.next());
     QCOMPARE(image.height(),
              qCeil(first.layout()->lineAt(0).height() + first.next().layout()->lineAt(0).height()));
     QCOMPARE(image.width(), qCeil(metrics.horizontalAdvance(QStringLiteral("IIII"))));

@@ -102,7 +102,7 @@ void TestWindowSettings::defaultsGiveTheDesignedWindow()
     QCOMPARE(form.Width(), 695);
     QCOMPARE(form.Height(), 586);
     QVERIFY(!form.isMaximized());
-    QCOMPARE(form.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QVERIFY(!form.Memo1->wordWrap());
     QVERIFY(!form.Memo1->isReadOnly());
     QVERIFY(form.readonly1->isChecked());
     QVERIFY(!form.wordwrap1->isChecked());
@@ -131,7 +131,7 @@ void TestWindowSettings::storedStateIsApplied()
     store(QStringLiteral("alwaysOnTop"), QStringLiteral("1"));
 
     TformMain form(args());
-    QCOMPARE(form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(form.Memo1->wordWrap());
     QCOMPARE(form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QVERIFY(form.wordwrap1->isChecked());
     QVERIFY(form.Memo1->isReadOnly());

@@ -338,7 +338,7 @@ void TestFindWindow::replaceAll()
     QVERIFY(find->isVisible());
     QVERIFY(form->isModified);
     // Its hint announces it: there is no undo.
-    QVERIFY(!form->Memo1->document()->isUndoAvailable());
+    QVERIFY(!form->Memo1->isUndoAvailable());
     QVERIFY(find->replaceAllButton->toolTip().contains(QStringLiteral("no undo")));
 }
 
@@ -355,7 +355,7 @@ void TestFindWindow::replaceAllWithoutHit()
     find->replaceAllButtonClick();
     QCOMPARE(form->Memo1->text(), QStringLiteral("zabc"));
     QVERIFY(!form->isModified);
-    QVERIFY(form->Memo1->document()->isUndoAvailable());
+    QVERIFY(form->Memo1->isUndoAvailable());
     QCOMPARE(form->Memo1->selStart(), 1);
     QCOMPARE(form->Memo1->selLength(), 1);
     QCOMPARE(boxes->shown.size(), 1);
