@@ -8,6 +8,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFont>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QVector>
@@ -32,19 +34,22 @@ inline std::unique_ptr<TMemoPad> makeMemo(int width = 320, int height = 300)
     return memo;
 }
 
-// Characters per wrapped row, read from Qt's own layout of a long run.
+// Characters per wrapped row of the memo's size and font, read from Qt's own
+// editor laying out a long run.
 inline int wrapColumns(TMemoPad &memo)
 {
-    const QString saved = memo.text();
-    const bool wrap = memo.wordWrap();
-    memo.setWordWrap(true);
-    memo.setText(QString(1000, QLatin1Char('m')));
-    QTextBlock block = memo.document()->firstBlock();
-    memo.document()->documentLayout()->blockBoundingRect(block);
-    const int columns = block.layout()->lineAt(0).textLength();
-    memo.setWordWrap(wrap);
-    memo.setText(saved);
-    return columns;
+    QPlainTextEdit reference;
+    reference.setFont(memo.font());
+    reference.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    reference.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    reference.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    reference.setFixedSize(memo.size());
+    reference.show();
+    QApplication::processEvents();
+    reference.setPlainText(QString(1000, QLatin1Char('m')));
+    QTextBlock block = reference.document()->firstBlock();
+    reference.document()->documentLayout()->blockBoundingRect(block);
+    return block.layout()->lineAt(0).textLength();
 }
 
 struct Row {

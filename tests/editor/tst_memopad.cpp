@@ -1,6 +1,11 @@
 #include "editor/Tmemopad.h"
 #include "memo_test_support.h"
 
+#include <QPlainTextEdit>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QRandomGenerator>
@@ -26,6 +31,51 @@ QString numberedLines(int count)
     for (int i = 0; i < count; ++i)
         lines << QStringLiteral("line%1").arg(i);
     return lines.join(QStringLiteral("\r\n"));
+}
+
+
+// Unit where line `line` of a CR LF text starts.
+int textLineStart(const QString &text, int line)
+{
+    int at = 0;
+    for (int i = 0; i < line; ++i)
+        at = int(text.indexOf(QStringLiteral("\r\n"), at)) + 2;
+    return at;
+}
+
+// Qt's own editor set up as the memo is (font, size, scroll bars, tab stops,
+// word wrap) and given the same text: every display line of the memo must
+// start and end where Qt's rows do, and there must be as many.
+void compareRowsWithQt(TMemoPad &memo, const char *when)
+{
+    QPlainTextEdit reference;
+    reference.setFont(memo.font());
+    reference.setTabStopDistance(memo.tabStopDistance());
+    reference.setLineWrapMode(memo.wordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    reference.setHorizontalScrollBarPolicy(memo.horizontalScrollBarPolicy());
+    reference.setVerticalScrollBarPolicy(memo.verticalScrollBarPolicy());
+    reference.setFixedSize(memo.size());
+    reference.show();
+    QApplication::processEvents();
+    QCOMPARE(reference.viewport()->width(), memo.viewport()->width());
+    reference.setPlainText(memo.text());
+    QTextDocument *doc = reference.document();
+    int row = 0;
+    for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next()) {
+        doc->documentLayout()->blockBoundingRect(block);
+        const QTextLayout *layout = block.layout();
+        const int blockUnit = block.position() + block.blockNumber();
+        for (int i = 0; i < std::max(1, layout->lineCount()); ++i, ++row) {
+            const int start = layout->lineCount() ? blockUnit + layout->lineAt(i).textStart() : blockUnit;
+            const int length = layout->lineCount() ? layout->lineAt(i).textLength() : 0;
+            QVERIFY2(memo.lineIndex(row) == start && memo.lineLength(start) == length,
+                     qPrintable(QStringLiteral("%1, line %2 of block %3: [%4, +%5), Qt's [%6, +%7)")
+                                    .arg(QLatin1String(when)).arg(row).arg(block.blockNumber())
+                                    .arg(memo.lineIndex(row)).arg(memo.lineLength(memo.lineIndex(row)))
+                                    .arg(start).arg(length)));
+        }
+    }
+    QCOMPARE(memo.getLineCount(), row);
 }
 
 } // namespace
@@ -521,20 +571,20 @@ void TestMemoPad::setTextClearsUndoAndScrollsToTop()
     memo->setSelStart(5);
     memo->setFocus();
     QTest::keyClicks(memo.get(), QStringLiteral("typed"));
-    QVERIFY(memo->document()->isUndoAvailable());
+    QVERIFY(memo->isUndoAvailable());
     memo->lineScroll(100);
     QCOMPARE(memo->firstVisibleLine(), 100);
-    QSignalSpy changed(memo.get(), &QPlainTextEdit::textChanged);
+    QSignalSpy changed(memo.get(), &TMemoPad::textChanged);
     memo->setText(numberedLines(200));
     QVERIFY(changed.count() >= 1);
-    QVERIFY(!memo->document()->isUndoAvailable());
+    QVERIFY(!memo->isUndoAvailable());
     QCOMPARE(memo->firstVisibleLine(), 0);
     QCOMPARE(memo->selStart(), 0);
 }
 
-// A text longer than one piece is taken in pieces from its end: the seams
-// between them must not show, not even inside a surrogate pair or a line of
-// several pieces.
+// A text longer than one piece is converted and reported in pieces: the
+// seams between them must not show, not even inside a surrogate pair or a
+// line of several pieces.
 void TestMemoPad::textInPiecesIsExact_data()
 {
     QTest::addColumn<QString>("text");
@@ -573,8 +623,8 @@ void TestMemoPad::textInPiecesIsExact()
     QVERIFY(memo->text() == text);
     QCOMPARE(memo->getLineCount(), int(text.count(QStringLiteral("\r\n"))) + 1);
     QCOMPARE(memo->selStart(), 0);
-    QVERIFY(!memo->document()->isUndoAvailable());
-    QVERIFY(!memo->document()->isModified());
+    QVERIFY(!memo->isUndoAvailable());
+    QVERIFY(!static_cast<PadView &>(*memo).text().isModified());
 
     QVERIFY(progress.count() >= 2);
     qint64 before = 0;
@@ -611,7 +661,7 @@ void TestMemoPad::loneLongLineFollowsFontAndTabs()
 }
 
 // A long line is drawn from its part in view: caret, selection, block caret
-// and the line's end must look exactly as when Qt draws the whole line.
+// and the line's end must look exactly as Qt's editor draws the whole line.
 void TestMemoPad::longLineInPartLooksTheSame_data()
 {
     QTest::addColumn<QString>("line");
@@ -675,9 +725,31 @@ void TestMemoPad::longLineInPartLooksTheSame()
     QApplication::processEvents();
 
     const QImage part = memo->viewport()->grab().toImage();
-    memo->setLongRowsInPart(false);
-    const QImage whole = memo->viewport()->grab().toImage();
-    memo->setLongRowsInPart(true);
+
+    // Qt's own editor set up alike, with the same selection and scroll
+    // position, draws the whole line.
+    QPlainTextEdit reference;
+    reference.setLineWrapMode(QPlainTextEdit::NoWrap);
+    reference.setFont(memo->font());
+    reference.setTabStopDistance(memo->tabStopDistance());
+    reference.setHorizontalScrollBarPolicy(memo->horizontalScrollBarPolicy());
+    reference.setVerticalScrollBarPolicy(memo->verticalScrollBarPolicy());
+    reference.setFixedSize(memo->size());
+    reference.setOverwriteMode(overwrite);
+    reference.setPlainText(memo->text());
+    memo->hide();
+    reference.show();
+    reference.activateWindow();
+    reference.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&reference));
+    QTextCursor cursor(reference.document());
+    cursor.setPosition(int(memo->anchorPosition()));
+    cursor.setPosition(int(memo->cursorPosition()), QTextCursor::KeepAnchor);
+    reference.setTextCursor(cursor);
+    reference.horizontalScrollBar()->setValue(memo->horizontalScrollBar()->value());
+    reference.verticalScrollBar()->setValue(memo->verticalScrollBar()->value());
+    QApplication::processEvents();
+    const QImage whole = reference.viewport()->grab().toImage();
     QCOMPARE(part.size(), whole.size());
     QSet<QRgb> colours; // text, background, selection: not an empty picture
     for (int y = 0; y < part.height(); y += 2)
@@ -815,50 +887,23 @@ void TestMemoPad::wrapCountsMatchLayout()
         lines << QStringLiteral("short");
     }
     memo->setText(lines.join(QStringLiteral("\r\n")));
-
-    const auto check = [&memo](const char *when) {
-        const int count = memo->getLineCount();
-        QVector<int> firstRows;
-        int skipped = 0;
-        for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next()) {
-            firstRows << memo->lineFromChar(b.position() + b.blockNumber());
-            skipped += b.layout()->lineCount() == 0 ? 1 : 0;
-        }
-        if (QLatin1String(when) == QLatin1String("opened"))
-            QVERIFY(skipped > 0);
-
-        // Qt's own layout of every block is the truth.
-        int row = 0;
-        for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next()) {
-            memo->document()->documentLayout()->blockBoundingRect(b);
-            QVERIFY2(firstRows.at(b.blockNumber()) == row,
-                     qPrintable(QStringLiteral("%1, block %2: %3 rows before, the index says %4")
-                                    .arg(QLatin1String(when)).arg(b.blockNumber()).arg(row)
-                                    .arg(firstRows.at(b.blockNumber()))));
-            row += std::max(1, b.layout()->lineCount());
-        }
-        QCOMPARE(count, row);
-    };
-    check("opened");
+    compareRowsWithQt(*memo, "opened");
     if (QTest::currentTestFailed())
         return;
 
-    // Edits over several lines leave changed blocks with their old counts;
-    // each shortened wrapped line must count as one row again.
-    QTextBlock block = memo->document()->firstBlock();
-    for (int k = 0; k < 12; ++k)
-        block = block.next();
-    const int from = block.position() + block.blockNumber();
-    memo->replaceRange(from, from + block.length() + 1 + block.next().length(), QStringLiteral("x\r\ny"));
+    // Edits over several lines: each shortened wrapped line must count as
+    // one row again.
+    const int from = textLineStart(memo->text(), 12);
+    memo->replaceRange(from, textLineStart(memo->text(), 14) + lines.at(14).size(), QStringLiteral("x\r\ny"));
     const int tail = memo->textLength() - 40;
-    // A break typed into a wrapped line out of view: its first half keeps
-    // the count of two rows until it is counted again.
-    block = memo->document()->findBlockByNumber(40);
-    QVERIFY(block.text() == QString(cols + 1, QLatin1Char('m')));
-    const int split = block.position() + block.blockNumber() + 3;
+    // A break typed into a wrapped line out of view.
+    const QString text = memo->text();
+    const int line = int(text.left(text.indexOf(QString(cols + 1, QLatin1Char('m')) + QStringLiteral("\r\n")))
+                             .count(QStringLiteral("\r\n")));
+    const int split = textLineStart(text, line) + 3;
     memo->replaceRange(split, split, QStringLiteral("\r\n"));
     memo->replaceRange(tail - 300, tail, QStringLiteral("tail"));
-    check("edited");
+    compareRowsWithQt(*memo, "edited");
 }
 
 // Wrapped lines of plain cells are counted from their characters without a
@@ -953,57 +998,41 @@ void TestMemoPad::wrapCountsWithoutLayoutMatchLayout()
     for (int i = 0; i < 600; ++i)
         lines << randomLine(random, kind, cols);
     memo->setText(lines.join(QStringLiteral("\r\n")));
-    memo->setSelStart(memo->textLength()); // the caret's line is left to Qt
+    memo->setSelStart(memo->textLength());
+    compareRowsWithQt(*memo, "opened");
+    if (QTest::currentTestFailed())
+        return;
 
-    QVector<int> firstRows;
-    int countedAlone = 0;
-    for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next()) {
-        firstRows << memo->lineFromChar(b.position() + b.blockNumber());
-        countedAlone += b.lineCount() > 1 && b.layout()->lineCount() == 0 ? 1 : 0;
-    }
-    QVERIFY2(countedAlone > 100, qPrintable(QString::number(countedAlone)));
-
-    // Edits over several lines leave the changed lines with their old counts
-    // until they are counted again: lines joined, split, rewritten.
+    // Edits over several lines leave the changed lines to be counted again:
+    // lines joined, split, rewritten.
     for (int k = 0; k < 40; ++k) {
-        const QTextBlock b = memo->document()->findBlockByNumber(int(random.bounded(memo->document()->blockCount() - 2)));
-        const int start = b.position() + b.blockNumber();
-        const int cut = start + int(random.bounded(b.length()));
+        const QString text = memo->text();
+        const int lineTotal = int(text.count(QStringLiteral("\r\n"))) + 1;
+        const int number = int(random.bounded(lineTotal - 2));
+        const int start = textLineStart(text, number);
+        const int length = textLineStart(text, number + 1) - 2 - start;
+        const int nextLength = textLineStart(text, number + 2) - 2 - (start + length + 2);
+        const int cut = start + int(random.bounded(length + 1));
         const QString line = randomLine(random, kind, cols);
         switch (k % 3) {
         case 0: // joined with the next line
-            memo->replaceRange(start + b.length() - 1, start + b.length() + 1, line);
+            memo->replaceRange(start + length, start + length + 2, line);
             break;
         case 1: // split in two
             memo->replaceRange(cut, cut, line + QStringLiteral("\r\n"));
             break;
         default: // rewritten with its neighbour
-            memo->replaceRange(start, start + b.length() + 1 + b.next().length() - 1,
+            memo->replaceRange(start, start + length + 2 + nextLength,
                                line + QStringLiteral("\r\n") + randomLine(random, kind, cols));
             break;
         }
     }
-    firstRows.clear();
-    for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next())
-        firstRows << memo->lineFromChar(b.position() + b.blockNumber());
-
-    int row = 0;
-    for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next()) {
-        const int number = b.blockNumber();
-        QVERIFY2(firstRows.at(number) == row,
-                 qPrintable(QStringLiteral("block %1 starts at row %2, the index says %3; the line before: \"%4\"")
-                                .arg(number).arg(row).arg(firstRows.at(number))
-                                .arg(number > 0 ? b.previous().text() : QString())));
-        memo->document()->documentLayout()->blockBoundingRect(b);
-        row += std::max(1, b.layout()->lineCount());
-    }
-    QCOMPARE(memo->getLineCount(), row);
+    compareRowsWithQt(*memo, "edited");
 }
 
-// The editor lays its document out itself, so that a new wrap width costs no
-// layout object per line; every block must still come out as Qt's own
-// plain-text layout lays it out, wrapped and not, after width changes, wrap
-// switches and edits of every kind.
+// Every display line must come out as Qt's own plain-text editor lays the
+// same text out, wrapped and not, after width changes, wrap switches and
+// edits of every kind, with tabs and characters of two cells.
 void TestMemoPad::layoutIsQtsOwn_data()
 {
     QTest::addColumn<QString>("family");
@@ -1040,45 +1069,7 @@ void TestMemoPad::layoutIsQtsOwn()
     }
     memo->setText(lines.join(QStringLiteral("\r\n")));
 
-    // Qt's editor with Qt's layout, given the same text, option and viewport.
-    QPlainTextEdit reference;
-    reference.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    reference.setFont(font);
-    reference.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    reference.show();
-    const auto compare = [&](const QString &when) {
-        reference.setHorizontalScrollBarPolicy(memo->horizontalScrollBarPolicy());
-        reference.setFixedSize(memo->size());
-        QApplication::processEvents();
-        QCOMPARE(reference.viewport()->width(), memo->viewport()->width());
-        QTextDocument *doc = reference.document();
-        doc->setDefaultTextOption(memo->document()->defaultTextOption());
-        QTextCursor cursor(doc);
-        cursor.select(QTextCursor::Document);
-        cursor.insertText(memo->document()->toRawText());
-        QCOMPARE(doc->blockCount(), memo->document()->blockCount());
-
-        QTextBlock theirs = doc->firstBlock();
-        for (QTextBlock ours = memo->document()->firstBlock(); ours.isValid(); ours = ours.next(), theirs = theirs.next()) {
-            const QRectF ourRect = memo->document()->documentLayout()->blockBoundingRect(ours);
-            const QRectF theirRect = doc->documentLayout()->blockBoundingRect(theirs);
-            const QTextLayout *a = ours.layout();
-            const QTextLayout *b = theirs.layout();
-            const QString where = QStringLiteral("%1, block %2").arg(when).arg(ours.blockNumber());
-            QVERIFY2(a->lineCount() == b->lineCount(),
-                     qPrintable(QStringLiteral("%1: %2 rows, Qt's %3").arg(where).arg(a->lineCount()).arg(b->lineCount())));
-            QVERIFY2(ourRect == theirRect, qPrintable(where));
-            for (int i = 0; i < a->lineCount(); ++i) {
-                const QTextLine x = a->lineAt(i);
-                const QTextLine y = b->lineAt(i);
-                QVERIFY2(x.textStart() == y.textStart() && x.textLength() == y.textLength()
-                             && x.position() == y.position() && x.naturalTextWidth() == y.naturalTextWidth(),
-                         qPrintable(QStringLiteral("%1, row %2").arg(where).arg(i)));
-            }
-        }
-        QCOMPARE(memo->document()->lineCount(), doc->lineCount());
-        QCOMPARE(memo->getLineCount(), doc->lineCount());
-    };
+    const auto compare = [&memo](const QString &when) { compareRowsWithQt(*memo, qPrintable(when)); };
 
     compare(QStringLiteral("unwrapped"));
     memo->setWordWrap(true);
@@ -1218,7 +1209,7 @@ void TestMemoPad::setSelKeepsDirection()
     QCOMPARE(memo->firstVisibleLine(), 0);
     QCOMPARE(memo->selStart(), 3);
     QCOMPARE(memo->selLength(), memo->lineIndex(250) - 3);
-    QCOMPARE(memo->textCursor().position(), memo->positionFromUnit(3));
+    QCOMPARE(memo->cursorPosition(), qsizetype(memo->positionFromUnit(3)));
 }
 
 void TestMemoPad::lineScrollSetsFirstVisibleLine_data()
@@ -1258,15 +1249,15 @@ void TestMemoPad::wrappedLinesFollowEdits()
     memo->setText(text);
     QCOMPARE(memo->getLineCount(), 400);
 
-    // One line grows to three rows; an early edit inserts new blocks.
-    QTextCursor cursor(memo->document());
-    cursor.setPosition(memo->positionFromUnit(memo->lineIndex(10)));
+    // One line grows to three rows; an early edit inserts new lines.
     const QString run(2 * columns + 1, QLatin1Char('z'));
-    cursor.insertText(run);
-    text.insert(memo->unitFromPosition(cursor.position()) - run.size(), run);
+    const int at = memo->lineIndex(10);
+    memo->setSelStart(at);
+    memo->insertPlainText(run);
+    text.insert(at, run);
     QCOMPARE(memo->text(), text);
-    cursor.setPosition(memo->positionFromUnit(memo->lineIndex(3)));
-    cursor.insertText(QStringLiteral("x\n") + run + QStringLiteral("\nz"));
+    memo->setSelStart(memo->lineIndex(3));
+    memo->insertPlainText(QStringLiteral("x\n") + run + QStringLiteral("\nz"));
     text = memo->text();
 
     const QVector<Row> rows = modelRows(text, columns);
@@ -1334,7 +1325,7 @@ void TestMemoPad::deleteLine()
     memo->deleteLine(line);
     QCOMPARE(memo->text(), want);
     // One undo step brings the line back.
-    QCOMPARE(memo->document()->isUndoAvailable(), want != text);
+    QCOMPARE(memo->isUndoAvailable(), want != text);
     memo->undo();
     QCOMPARE(memo->text(), text);
 }
