@@ -17,12 +17,17 @@
 // characters: such a row is drawn from the part in view, and columns and x
 // follow from each other by the font's one advance. Every line is one row
 // of the same height.
+class QMenu;
+class QMimeData;
+
 class PadView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit PadView(QWidget *parent = nullptr);
     ~PadView() override;
 
+    // Edits made through the text show at once; replace the whole text with
+    // setPlainText, which also resets the caret and the view.
     PadText &text() { return pad; }
     // Replaces the text: undo cleared, caret at 0, scrolled to the top.
     void setPlainText(QString text);
@@ -34,6 +39,14 @@ public:
     void setCursorPosition(qsizetype position) { setSelection(position, position); }
     bool hasSelection() const { return caret != anchor; }
     QString selectedText() const;
+    // Replaces the selection as one undo step; the caret ends after it.
+    void insertPlainText(const QString &text);
+    bool isUndoAvailable() const { return pad.canUndo(); }
+    bool isRedoAvailable() const { return pad.canRedo(); }
+    qreal documentMargin() const { return margin; }
+    // Undo, Redo, Cut, Copy, Paste, Delete and Select All as QPlainTextEdit
+    // offers them; the caller owns the menu.
+    QMenu *createStandardContextMenu();
 
     void setTabStopDistance(qreal distance);
     qreal tabStopDistance() const { return tabStop; }
@@ -63,8 +76,18 @@ signals:
     void textChanged();
     void cursorPositionChanged();
     void selectionChanged();
+    void copyAvailable(bool yes);
+    void undoAvailable(bool available);
+    void redoAvailable(bool available);
 
 protected:
+    // What copy, cut, a drag and the X11 selection put on the clipboard, and
+    // what paste, a drop and a middle click take from it: plain text unless
+    // a subclass says otherwise.
+    virtual QMimeData *createMimeDataFromSelection() const;
+    virtual bool canInsertFromMimeData(const QMimeData *source) const;
+    virtual void insertFromMimeData(const QMimeData *source);
+
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -75,6 +98,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Selects the word at the point.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
@@ -123,6 +153,15 @@ private:
     void beginEdit();
     void endEdit();
     void selectionRangeChanged(qsizetype oldCaret, qsizetype oldAnchor);
+    void updateUndoRedo(); // undoAvailable and redoAvailable when they change
+    void setClipboardSelection();
+    void pasteFrom(int mode); // a QClipboard::Mode
+    void deleteSelected();
+    qsizetype wordStart(qsizetype position) const;
+    qsizetype wordEnd(qsizetype position) const;
+    void extendByWords(qsizetype position, qreal x);
+    void setDropCaret(qsizetype position);
+    void autoScrollStep();
 
     PadText pad;
     qsizetype caret = 0;
@@ -139,6 +178,16 @@ private:
     int editDepth = 0;
     qreal pageY = 0;
     QBasicTimer blink;
+    bool undoShown = false;
+    bool redoShown = false;
+    bool undoCheckQueued = false;
+    qsizetype dropCaret = -1; // where a drop would go, -1 no drag over the view
+    bool inDrag = false;
+    QPoint dragPos;
+    QBasicTimer autoScroll;
+    // The word a double click selected, which a drag then extends by words.
+    qsizetype wordFrom = -1;
+    qsizetype wordTo = -1;
     QString preedit;
     int preeditCursor = 0;
     QList<QTextLayout::FormatRange> preeditFormats;
