@@ -308,7 +308,7 @@ void TMemoPad::onContentsChange(int from, int charsRemoved, int charsAdded)
                 const QChar c = doc->characterAt(from + i);
                 const bool tab = c == QLatin1Char('\t');
                 partLineCheck.tabs = partLineCheck.tabs || tab;
-                plain = tab || (cellKindOf(c) & ~CellInert) != CellOther;
+                plain = tab || cells.isCell(c);
             }
             partLineCheck.revision = plain ? block.revision() : -1;
         } else if (block.blockNumber() <= partLineCheck.number) {
@@ -435,176 +435,40 @@ const QTextLayout *TMemoPad::rowLayout(const QTextBlock &block) const
 
 bool TMemoPad::breaksOnlyAtSpaces(QChar c)
 {
-    // Letters of the simple scripts (line break class AL), digits (NU),
-    // quotes (QU), the ASCII symbols of class AL, box drawing and blocks:
-    // Qt's line breaking finds no break opportunity between any two of them.
-    // (Not so . , : ; which Qt breaks after before a digit.)
-    const char16_t u = c.unicode();
-    if (u < 128)
-        return (u >= '0' && u <= '9') || ((u | 0x20) >= 'a' && (u | 0x20) <= 'z')
-               || std::char_traits<char>::find("'\"#&*<=>@^_`~", 13, char(u)) != nullptr;
-    if (u >= 0x2500 && u <= 0x259F)
-        return true;
-    if (!c.isLetter())
-        return false;
-    const QChar::Script script = c.script();
-    return script == QChar::Script_Latin || script == QChar::Script_Greek || script == QChar::Script_Cyrillic;
+    return PadCells::breaksOnlyAtSpaces(c);
 }
 
-// The rows Qt's word wrap (at word boundaries, else anywhere) gives a line of
-// plain cells, worked out from character counts as its layout would find
-// them, without shaping the line or keeping a layout for it: on a large
-// document that is most of the time and memory of word wrap. 0 where only a
-// layout can tell: other characters, ink past a cell, kerning, spaces other
-// than U+0020, a run of spaces wider than the row, or leading spaces before a
-// word that does not fit.
+// The rows Qt's word wrap gives a line of plain cells, worked out from
+// character counts; 0 where only a layout can tell.
 int TMemoPad::rowsByCount(QStringView text) const
 {
     syncCellFont();
-    bool allInert = true;
-    bool overhang = false;
-    bool otherSpace = false;
-    for (const QChar c : text) {
-        quint8 kind = cellClass[c.unicode()];
-        if (kind == CellUnknown)
-            kind = cellKindOf(c);
-        if (kind & CellInert)
-            continue;
-        if (kind == CellOther)
-            return 0;
-        overhang = overhang || kind == CellOverhang;
-        if (c != QLatin1Char(' ')) {
-            allInert = false;
-            otherSpace = otherSpace || (c.isSpace() && c != QChar(0x00A0));
-        }
-    }
-    // The editor gives its layout the viewport's width to wrap at. A line a
-    // character narrower than that cannot wrap, whatever its ink.
+    // The editor gives its layout the viewport's width to wrap at. Counting
+    // takes one glyph of one advance per character: no shaping.
     const qreal rowWidth = viewport()->width() - 2 * document()->documentMargin();
-    const qsizetype n = text.size();
-    if (cellWidth <= 0 || rowWidth <= 0)
-        return 0;
-    if ((n + 1) * cellWidth <= rowWidth)
-        return 1;
-    // Qt's layout works in 1/64 pixel: the row's width is truncated to it.
-    const qint64 width = qint64(rowWidth * 64);
-    const qint64 cell = qRound64(cellAdvance * 64);
-    if (!cellRowsByCount || overhang || otherSpace || cell <= 0 || width < cell)
-        return 0;
-
-    // Words: the layout ends one before a space or a line break opportunity.
-    // Runs of non-spaces are looked at one at a time: a run that fits on the
-    // row goes on it whole, whatever breaks it holds, so the line's break
-    // opportunities (from Qt's own rules, which look beyond a run) are found
-    // only once a run that holds some is cut at a row's end.
-    qsizetype runStart = -1, runEnd = -1;
-    bool runInert = true, runAnalysed = false, lineAnalysed = false;
-    qsizetype wordFrom = -1, wordTo = -1;
-    const auto endOfRun = [&](qsizetype p) {
-        if (p < runStart || p >= runEnd) {
-            runStart = p;
-            runEnd = p + 1;
-            while (runEnd < n && text[runEnd] != QLatin1Char(' '))
-                ++runEnd;
-            runAnalysed = allInert;
-            runInert = true;
-        }
-        return runEnd;
-    };
-    const auto endOfWord = [&](qsizetype start) {
-        const qsizetype end = endOfRun(start);
-        if (!runAnalysed) {
-            runAnalysed = true;
-            for (qsizetype p = runStart; p < end && runInert; ++p)
-                runInert = (cellClass[text[p].unicode()] & CellInert) != 0;
-            if (!runInert && !lineAnalysed) {
-                lineAnalysed = true;
-                breakBefore.assign(n + 1, 0);
-                QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text.data(), n);
-                for (qsizetype b = finder.toNextBoundary(); b > 0 && b < n; b = finder.toNextBoundary())
-                    breakBefore[b] = 1;
-            }
-        }
-        if (runInert)
-            return end;
-        // A word broken over many rows is scanned once.
-        if (start > wordFrom && start < wordTo)
-            return wordTo;
-        qsizetype p = start + 1;
-        while (p < end && !breakBefore[p])
-            ++p;
-        wordFrom = start;
-        wordTo = p;
-        return p;
-    };
-
-    int rows = 0;
-    qsizetype from = 0;
-    for (;;) {
-        ++rows;
-        qint64 line = 0;   // characters on the row so far
-        qint64 spaces = 0; // spaces waiting for the next word
-        bool leading = false;
-        qsizetype next = n;
-        qsizetype p = from;
-        while (p < n) {
-            if (text[p] == QLatin1Char(' ')) {
-                const qsizetype run = p;
-                while (p < n && text[p] == QLatin1Char(' '))
-                    ++p;
-                spaces += p - run;
-                if (spaces * cell > width)
-                    return 0;
-                continue;
-            }
-            const qsizetype start = p;
-            qint64 word = endOfRun(start) - start;
-            if ((line + spaces + word) * cell > width) {
-                p = endOfWord(start);
-                word = p - start;
-                // The first word always goes on the row; later ones only if
-                // they fit with the spaces before them. Spaces at a row's end
-                // hang.
-                if (line > 0 && (line + spaces + word) * cell > width) {
-                    next = start;
-                    break;
-                }
-            } else {
-                p = start + word;
-            }
-            leading = leading || (line == 0 && spaces > 0);
-            line += spaces + word;
-            spaces = 0;
-        }
-        if (line * cell > width) {
-            // A first word wider than the row is broken anywhere: the row
-            // takes as many of its characters as fit, at least one.
-            if (leading)
+    if (!cellRowsByCount) {
+        const qreal cellWidth = std::ceil(cells.advance());
+        if (cellWidth <= 0 || rowWidth <= 0 || (text.size() + 1) * cellWidth > rowWidth)
+            return 0;
+        for (const QChar c : text) {
+            if (!cells.isCell(c))
                 return 0;
-            from += std::max<qint64>(1, width / cell);
-            continue;
         }
-        if (next >= n)
-            return rows;
-        from = next;
+        return 1;
     }
+    return cells.wrapRows(text, rowWidth);
 }
 
 void TMemoPad::syncCellFont() const
 {
     const QFont font = document()->defaultFont();
-    if (font == cellFont && !cellClass.empty())
+    if (font == cells.font() && cellsSet)
         return;
-    cellFont = font;
-    cellClass.assign(0x10000, CellUnknown);
-    const qreal advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));
-    cellAdvance = advance;
-    cellWidth = std::ceil(advance);
+    cellsSet = true;
+    cells.setFont(font);
     // Rows are counted only where the layout places one glyph of one advance
     // per character: no shaping, no kerning pairs, no extra spacing.
-    cellRowsByCount = (font.styleStrategy() & QFont::PreferNoShaping)
-                      && font.letterSpacing() == 0 && font.wordSpacing() == 0
-                      && (!font.kerning() || QRawFont::fromFont(font).fontTable("kern").isEmpty());
+    cellRowsByCount = (font.styleStrategy() & QFont::PreferNoShaping) && cells.countable();
 }
 
 bool TMemoPad::allPlainCells(QStringView text, bool tabsToo) const
@@ -613,60 +477,10 @@ bool TMemoPad::allPlainCells(QStringView text, bool tabsToo) const
     for (const QChar c : text) {
         if (tabsToo && c == QLatin1Char('\t'))
             continue;
-        if ((cellKindOf(c) & ~CellInert) == CellOther)
+        if (!cells.isCell(c))
             return false;
     }
     return true;
-}
-
-quint8 TMemoPad::cellKindOf(QChar c) const
-{
-    quint8 &kind = cellClass[c.unicode()];
-    if (kind == CellUnknown) {
-        kind = cellKind(c);
-        if (kind == CellPlain && breaksOnlyAtSpaces(c))
-            kind |= CellInert;
-    }
-    return kind;
-}
-
-quint8 TMemoPad::cellKind(QChar c) const
-{
-    // Characters that need no shaping, no fallback font and no second cell:
-    // the simple scripts and the common symbols (box drawing, blocks) that
-    // the font has at its one advance.
-    switch (c.category()) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Other_PrivateUse:
-    case QChar::Other_NotAssigned:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return CellOther;
-    default:
-        break;
-    }
-    switch (c.script()) {
-    case QChar::Script_Common:
-    case QChar::Script_Latin:
-    case QChar::Script_Greek:
-    case QChar::Script_Cyrillic:
-        break;
-    default:
-        return CellOther;
-    }
-    // A soft hyphen is a break opportunity of no width; the object
-    // replacement character stands for an embedded object in a document.
-    if (c == QChar(0x00AD) || c == QChar(QChar::ObjectReplacementCharacter))
-        return CellOther;
-    const QFontMetricsF metrics(cellFont);
-    if (!metrics.inFont(c) || metrics.horizontalAdvance(c) != cellAdvance)
-        return CellOther;
-    return metrics.rightBearing(c) < 0 ? CellOverhang : CellPlain;
 }
 
 void TMemoPad::layOutThrough(int blockNumber) const
@@ -1517,7 +1331,7 @@ bool TMemoPad::drawRowInPart(QPainter &painter, const QTextBlock &block, const Q
     // glyphs of the line (milliseconds on a line of megabytes, at every
     // repaint). Otherwise Qt finds them.
     const bool arithmetic = !partLineCheck.tabs && cellRowsByCount;
-    const qint64 cell = qRound64(cellAdvance * 64);
+    const qint64 cell = cells.advance64();
     const auto columnAt = [&](qreal x) {
         if (!arithmetic)
             return line.xToCursor(x);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/pad_cells.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPlainTextEdit>
@@ -268,18 +270,10 @@ private:
     // [dirtyFirst, dirtyLast] were edited since and get laid out again first.
     mutable bool reportingWrap = false;
     mutable int sentinelBlock = -1; // first indexed block of several rows
-    // Which characters take exactly one cell of the font, found out as met;
-    // an overhanging one draws ink past its cell.
-    // Inert marks a plain character that breaksOnlyAtSpaces.
-    enum : quint8 { CellUnknown, CellPlain, CellOverhang, CellOther, CellInert = 0x80 };
-    mutable QFont cellFont;
-    mutable std::vector<quint8> cellClass;
-    mutable qreal cellAdvance = 0;
-    mutable qreal cellWidth = 0;
+    // Which characters take exactly one cell of the font, found out as met.
+    mutable PadCells cells;
+    mutable bool cellsSet = false;
     mutable bool cellRowsByCount = false; // see rowsByCount
-    mutable std::vector<quint8> breakBefore;
-    quint8 cellKind(QChar c) const;
-    quint8 cellKindOf(QChar c) const;
     void syncCellFont() const;
     bool allPlainCells(QStringView text, bool tabsToo) const;
     mutable int laidOutBlocks = 0;
