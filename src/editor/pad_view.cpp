@@ -606,6 +606,13 @@ qsizetype PadView::columnAt(int line, qreal x) const
 
 qreal PadView::measureLine(int line) const
 {
+    if (widths.size() != std::size_t(pad.lineCount())) {
+        // The text was replaced behind the view's back: start over.
+        widths.assign(std::size_t(pad.lineCount()), -1);
+        widest = 0;
+        layouts.clear();
+        cellLines.clear();
+    }
     float &known = widths[std::size_t(line)];
     if (known >= 0)
         return known;

@@ -33,6 +33,8 @@ public:
     explicit PadView(QWidget *parent = nullptr);
     ~PadView() override;
 
+    // Edits made through the text show at once; replace the whole text with
+    // setPlainText, which also resets the caret and the view.
     PadText &text() { return pad; }
     // Replaces the text: undo cleared, caret at 0, scrolled to the top.
     void setPlainText(QString text);
