@@ -353,10 +353,25 @@ int PadView::countLine(int line) const
     return makeLayout(std::move(text), margin, -1, true)->lineCount();
 }
 
+void PadView::syncRows() const
+{
+    if (wrapOn && rows.lineCount() != pad.lineCount()) {
+        // The text was replaced behind the view's back: count it again.
+        layouts.clear();
+        countStarts.clear();
+        windows.clear();
+        rows.reset(pad.lineCount());
+        topBlock = std::clamp(topBlock, 0, pad.lineCount() - 1);
+        topSub = 0;
+        refreshTop();
+    }
+}
+
 int PadView::lineRows(int line) const
 {
     if (!wrapOn)
         return 1;
+    syncRows();
     return rows.exactRowsOf(line);
 }
 
@@ -439,6 +454,7 @@ int PadView::firstRowOf(int line) const
 {
     if (!wrapOn)
         return line;
+    syncRows();
     countThrough(line - 1);
     const int row = rows.exactFirstRow(line);
     refreshTop();
@@ -449,6 +465,7 @@ PadRows::Place PadView::placeOfRow(int row) const
 {
     if (!wrapOn)
         return {std::clamp(row, 0, pad.lineCount() - 1), 0};
+    syncRows();
     // Lines not counted yet take one row: the row's line is no further down
     // than that estimate.
     if (!reporting && rows.lineOfRow(row).line - rows.countedThrough() >= LongCount)

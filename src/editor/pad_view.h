@@ -159,6 +159,7 @@ private:
     void scheduleWrap();
     void wrapSlice();
     int countLine(int line) const;
+    void syncRows() const;
     // Row starts of a long line of cells counted without a layout; null
     // when the line is laid out instead.
     const std::vector<qsizetype> *countedStarts(int line) const;
