@@ -1,12 +1,16 @@
 #include "editor/pad_view.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QElapsedTimer>
 #include <QClipboard>
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QRawFont>
@@ -92,6 +96,7 @@ PadView::PadView(QWidget *parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setCursor(Qt::IBeamCursor);
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
     setAttribute(Qt::WA_KeyCompression);
     setAttribute(Qt::WA_InputMethodEnabled);
     setInputMethodHints(Qt::ImhMultiLine);
@@ -122,11 +127,14 @@ void PadView::setPlainText(QString text)
     horizontalScrollBar()->setValue(0);
     adjustScrollBars();
     viewport()->update();
+    updateUndoRedo();
     emit textChanged();
     if (oldCaret != caret)
         emit cursorPositionChanged();
-    if (oldCaret != oldAnchor)
+    if (oldCaret != oldAnchor) {
+        emit copyAvailable(false);
         emit selectionChanged();
+    }
 }
 
 void PadView::setSelection(qsizetype anchorAt, qsizetype position)
@@ -1037,7 +1045,8 @@ void PadView::paintEvent(QPaintEvent *event)
     painter.setClipRect(clip);
     painter.setPen(palette().text().color());
 
-    const bool caretShown = caretOn && hasFocus();
+    // A drag over the view shows where the drop goes instead of the caret.
+    const bool caretShown = (caretOn && hasFocus()) || dropCaret >= 0;
     const int lines = pad.lineCount();
     if (wrapOn) {
         qreal y = contentTop();
@@ -1188,17 +1197,18 @@ void PadView::drawRow(QPainter &painter, int line, qreal top, const QRect &clip,
             range.format.setProperty(QTextFormat::FullWidthSelection, true);
         selections.append(range);
     }
-    const bool caretHere = caretShown && caret >= start && caret <= start + length;
-    const bool blockCaret = caretHere && overwrite && caret != start + length;
+    const qsizetype shown = dropCaret >= 0 ? dropCaret : caret;
+    const bool caretHere = caretShown && shown >= start && shown <= start + length;
+    const bool blockCaret = caretHere && overwrite && shown != start + length;
     if (blockCaret) {
         QTextLayout::FormatRange range;
-        range.start = int(caret - start);
+        range.start = int(shown - start);
         range.length = 1;
         range.format.setForeground(palette().base());
         range.format.setBackground(palette().text());
         selections.append(range);
     }
-    const int caretColumn = caretHere && !blockCaret ? int(caret - start) : -1;
+    const int caretColumn = caretHere && !blockCaret ? int(shown - start) : -1;
 
     // Text being composed shows at the caret, in a layout of its own.
     const bool composing = !preedit.isEmpty() && !readOnly && caret >= start && caret <= start + length;
@@ -1331,10 +1341,19 @@ void PadView::textEdited(const PadText::Change &c)
         updateLines(line, pad.lineCount());
     else
         updateLines(line, line);
-    if (editDepth)
+    if (editDepth) {
         textPending = true;
-    else
-        emit textChanged();
+        return;
+    }
+    emit textChanged();
+    // An edit made through text() enters the undo history after this call.
+    if (!undoCheckQueued) {
+        undoCheckQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            undoCheckQueued = false;
+            updateUndoRedo();
+        }, Qt::QueuedConnection);
+    }
 }
 
 void PadView::beginEdit()
@@ -1344,9 +1363,26 @@ void PadView::beginEdit()
 
 void PadView::endEdit()
 {
-    if (--editDepth == 0 && textPending) {
+    if (--editDepth != 0)
+        return;
+    updateUndoRedo();
+    if (textPending) {
         textPending = false;
         emit textChanged();
+    }
+}
+
+void PadView::updateUndoRedo()
+{
+    const bool undo = isUndoAvailable();
+    const bool redo = isRedoAvailable();
+    if (undo != undoShown) {
+        undoShown = undo;
+        emit undoAvailable(undo);
+    }
+    if (redo != redoShown) {
+        redoShown = redo;
+        emit redoAvailable(redo);
     }
 }
 
@@ -1409,6 +1445,8 @@ void PadView::selectionRangeChanged(qsizetype oldCaret, qsizetype oldAnchor)
 {
     const bool had = oldCaret != oldAnchor;
     const bool has = caret != anchor;
+    if (had != has)
+        emit copyAvailable(has);
     if (had != has || (has && (std::min(caret, anchor) != std::min(oldCaret, oldAnchor)
                                || std::max(caret, anchor) != std::max(oldCaret, oldAnchor))))
         emit selectionChanged();
@@ -1418,18 +1456,18 @@ void PadView::replaceSelection(QStringView text, PadText::Merge merge)
 {
     const qsizetype from = std::min(caret, anchor);
     const qsizetype to = std::max(caret, anchor);
+    beginEdit();
     if (from != to && !text.isEmpty()) {
-        beginEdit();
         pad.beginGroup();
         pad.remove(from, to - from);
         pad.insert(from, text);
         pad.endGroup();
-        endEdit();
     } else if (from != to) {
         pad.remove(from, to - from);
     } else if (!text.isEmpty()) {
         pad.insert(from, text, merge);
     }
+    endEdit();
     setCaret(from + text.size(), from + text.size());
 }
 
@@ -1437,7 +1475,9 @@ void PadView::removeRange(qsizetype from, qsizetype to, PadText::Merge merge)
 {
     if (to <= from)
         return;
+    beginEdit();
     pad.remove(from, to - from, merge);
+    endEdit();
     setCaret(from, from);
 }
 
@@ -1467,19 +1507,63 @@ void PadView::redo()
     ensureCursorVisible();
 }
 
+void PadView::insertPlainText(const QString &text)
+{
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+    const QString normalized = normalizeBreaks(text);
+    // Like typing it joins the typing before it, unless it breaks a line.
+    const bool breaks = normalized.contains(QLatin1Char('\n'));
+    replaceSelection(normalized, breaks ? PadText::Merge::None : PadText::Merge::Typing);
+    afterUserAction(oldCaret, oldAnchor);
+}
+
+QMimeData *PadView::createMimeDataFromSelection() const
+{
+    auto *data = new QMimeData;
+    data->setText(selectedText());
+    return data;
+}
+
+bool PadView::canInsertFromMimeData(const QMimeData *source) const
+{
+    return source->hasText() && !source->text().isEmpty();
+}
+
+void PadView::insertFromMimeData(const QMimeData *source)
+{
+    if (readOnly || !source)
+        return;
+    const QString text = normalizeBreaks(source->text());
+    if (text.isEmpty())
+        return;
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+    replaceSelection(text, PadText::Merge::None);
+    afterUserAction(oldCaret, oldAnchor);
+    ensureCursorVisible();
+}
+
 void PadView::copy()
 {
     if (hasSelection())
-        QGuiApplication::clipboard()->setText(selectedText());
+        QGuiApplication::clipboard()->setMimeData(createMimeDataFromSelection());
 }
 
 void PadView::cut()
 {
     if (readOnly || !hasSelection())
         return;
+    copy();
+    deleteSelected();
+}
+
+void PadView::deleteSelected()
+{
+    if (readOnly || !hasSelection())
+        return;
     const qsizetype oldCaret = caret;
     const qsizetype oldAnchor = anchor;
-    copy();
     replaceSelection(QStringView(), PadText::Merge::None);
     afterUserAction(oldCaret, oldAnchor);
     ensureCursorVisible();
@@ -1487,19 +1571,22 @@ void PadView::cut()
 
 void PadView::paste()
 {
+    pasteFrom(QClipboard::Clipboard);
+}
+
+void PadView::pasteFrom(int mode)
+{
     if (readOnly)
         return;
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText())
-        return;
-    const QString text = normalizeBreaks(data->text());
-    if (text.isEmpty() && !hasSelection())
-        return;
-    const qsizetype oldCaret = caret;
-    const qsizetype oldAnchor = anchor;
-    replaceSelection(text, PadText::Merge::None);
-    afterUserAction(oldCaret, oldAnchor);
-    ensureCursorVisible();
+    if (const QMimeData *data = QGuiApplication::clipboard()->mimeData(QClipboard::Mode(mode)))
+        insertFromMimeData(data);
+}
+
+void PadView::setClipboardSelection()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (hasSelection() && clipboard->supportsSelection())
+        clipboard->setMimeData(createMimeDataFromSelection(), QClipboard::Selection);
 }
 
 void PadView::selectAll()
@@ -1837,13 +1924,17 @@ void PadView::keyPressEvent(QKeyEvent *e)
         || e == QKeySequence::MoveToPreviousPage || e == QKeySequence::MoveToNextPage) {
         e->accept();
         const bool down = e == QKeySequence::SelectNextPage || e == QKeySequence::MoveToNextPage;
-        pageUpDown(down, e == QKeySequence::SelectPreviousPage || e == QKeySequence::SelectNextPage);
+        const bool keep = e == QKeySequence::SelectPreviousPage || e == QKeySequence::SelectNextPage;
+        pageUpDown(down, keep);
+        if (keep)
+            setClipboardSelection();
         restartBlink();
         return;
     }
     if (e == QKeySequence::SelectAll) {
         e->accept();
         selectAll();
+        setClipboardSelection();
         return;
     }
     if (e == QKeySequence::Copy) {
@@ -1888,6 +1979,7 @@ void PadView::keyPressEvent(QKeyEvent *e)
             moveCursor(b.move, b.keep);
             ensureCursorVisible();
             afterUserAction(oldCaret, oldAnchor);
+            setClipboardSelection();
             e->accept();
             restartBlink();
             return;
@@ -1930,14 +2022,26 @@ void PadView::keyPressEvent(QKeyEvent *e)
         deletePrevious();
     } else if (e == QKeySequence::InsertParagraphSeparator || e == QKeySequence::InsertLineSeparator) {
         replaceSelection(u"\n", Merge::None);
-    } else if (e == QKeySequence::Undo) {
-        undo();
-    } else if (e == QKeySequence::Redo) {
-        redo();
-    } else if (e == QKeySequence::Cut) {
-        cut();
-    } else if (e == QKeySequence::Paste) {
-        paste();
+    } else if (e == QKeySequence::Undo || e == QKeySequence::Redo || e == QKeySequence::Cut
+               || e == QKeySequence::Paste) {
+        // These send their own signals.
+        if (e == QKeySequence::Undo) {
+            undo();
+        } else if (e == QKeySequence::Redo) {
+            redo();
+        } else if (e == QKeySequence::Cut) {
+            cut();
+        } else {
+            const bool fromSelection = QGuiApplication::clipboard()->supportsSelection()
+                                       && e->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)
+                                       && e->key() == Qt::Key_Insert;
+            pasteFrom(fromSelection ? QClipboard::Selection : QClipboard::Clipboard);
+        }
+        e->accept();
+        restartBlink();
+        ensureCursorVisible();
+        setClipboardSelection();
+        return;
     } else if (e == QKeySequence::Delete) {
         deleteNext();
     } else if (e == QKeySequence::Backspace) {
@@ -1993,6 +2097,7 @@ void PadView::keyPressEvent(QKeyEvent *e)
     restartBlink();
     ensureCursorVisible();
     afterUserAction(oldCaret, oldAnchor);
+    setClipboardSelection();
 }
 
 void PadView::mousePressEvent(QMouseEvent *event)
@@ -2003,8 +2108,16 @@ void PadView::mousePressEvent(QMouseEvent *event)
     }
     const qsizetype oldCaret = caret;
     const qsizetype oldAnchor = anchor;
-    const qsizetype at = positionAt(event->position().toPoint());
-    setCaret(event->modifiers() & Qt::ShiftModifier ? anchor : at, at);
+    const QPoint point = event->position().toPoint();
+    const qsizetype at = positionAt(point);
+    if (!(event->modifiers() & Qt::ShiftModifier)) {
+        setCaret(at, at);
+        wordFrom = wordTo = -1;
+    } else if (wordFrom >= 0) {
+        extendByWords(at, point.x() + horizontalScrollBar()->value());
+    } else {
+        setCaret(anchor, at);
+    }
     dragging = true;
     restartBlink();
     afterUserAction(oldCaret, oldAnchor);
@@ -2013,18 +2126,277 @@ void PadView::mousePressEvent(QMouseEvent *event)
 
 void PadView::mouseMoveEvent(QMouseEvent *event)
 {
+    inDrag = false;
     if (!dragging || !(event->buttons() & Qt::LeftButton))
         return;
     const qsizetype oldCaret = caret;
     const qsizetype oldAnchor = anchor;
-    setCaret(anchor, positionAt(event->position().toPoint()));
+    const QPoint point = event->position().toPoint();
+    const qsizetype at = positionAt(point);
+    if (wordFrom >= 0)
+        extendByWords(at, point.x() + horizontalScrollBar()->value());
+    else
+        setCaret(anchor, at);
     afterUserAction(oldCaret, oldAnchor);
+    // Past the view's edge the view scrolls on its own while the button is down.
+    if (event->source() == Qt::MouseEventNotSynthesized) {
+        if (viewport()->rect().contains(point))
+            autoScroll.stop();
+        else if (!autoScroll.isActive())
+            autoScroll.start(100, this);
+    }
 }
 
 void PadView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        dragging = false;
+    if (event->button() == Qt::LeftButton) {
+        if (dragging) {
+            dragging = false;
+            setClipboardSelection();
+        }
+        if (autoScroll.isActive()) {
+            autoScroll.stop();
+            ensureCursorVisible();
+        }
+    } else if (event->button() == Qt::MiddleButton && !readOnly && QGuiApplication::clipboard()->supportsSelection()) {
+        // The X11 selection goes in at the point.
+        const qsizetype oldCaret = caret;
+        const qsizetype oldAnchor = anchor;
+        const qsizetype at = positionAt(event->position().toPoint());
+        setCaret(at, at);
+        wordFrom = wordTo = -1;
+        afterUserAction(oldCaret, oldAnchor);
+        pasteFrom(QClipboard::Selection);
+        restartBlink();
+    }
+}
+
+void PadView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+    const qsizetype at = positionAt(event->position().toPoint());
+    if (pad.lineLength(pad.lineOf(at)) > 0) {
+        const qsizetype from = wordStart(at);
+        setCaret(from, wordEnd(from));
+    } else {
+        setCaret(at, at);
+    }
+    wordFrom = hasSelection() ? anchor : -1;
+    wordTo = hasSelection() ? caret : -1;
+    afterUserAction(oldCaret, oldAnchor);
+    setClipboardSelection();
+    event->accept();
+}
+
+qsizetype PadView::wordStart(qsizetype position) const
+{
+    // QTextCursor's StartOfWord: from inside a word or just before one to
+    // its start; after a space or separator at a line's end nowhere.
+    const int line = pad.lineOf(position);
+    if (position == pad.lineStart(line))
+        return position;
+    if (position == pad.lineEnd(line)) {
+        const QChar before = pad.at(position - 1);
+        if (before.isSpace() || atWordSeparator(before))
+            return position;
+        return previousWord(position);
+    }
+    return previousWord(position + 1);
+}
+
+qsizetype PadView::wordEnd(qsizetype position) const
+{
+    // QTextCursor's EndOfWord: over a run of separators or of word characters.
+    const qsizetype end = pad.lineEnd(pad.lineOf(position));
+    qsizetype p = position;
+    if (p < end && atWordSeparator(pad.at(p))) {
+        while (p < end && atWordSeparator(pad.at(p)))
+            ++p;
+    } else {
+        while (p < end && !pad.at(p).isSpace() && !atWordSeparator(pad.at(p)))
+            ++p;
+    }
+    return p;
+}
+
+void PadView::extendByWords(qsizetype position, qreal x)
+{
+    // As QPlainTextEdit extends a double click's word: by whole words, to
+    // the edge of the word under the mouse nearer to it, keeping the first.
+    if (position >= wordFrom && position <= wordTo) {
+        setCaret(wordFrom, wordTo);
+        return;
+    }
+    const int line = pad.lineOf(position);
+    const qsizetype lineStart = pad.lineStart(line);
+    if (position == pad.lineEnd(line) && position > lineStart
+        && (pad.at(position - 1).isSpace() || atWordSeparator(pad.at(position - 1))))
+        return;
+    const qsizetype start = wordStart(position);
+    const qsizetype end = wordEnd(start);
+    if (end == start)
+        return;
+    const qreal startX = columnX(line, start - lineStart);
+    const qreal endX = columnX(line, end - lineStart);
+    if (x < startX || x > endX)
+        return;
+    setCaret(position < wordTo ? wordTo : wordFrom, x - startX < endX - x ? start : end);
+}
+
+void PadView::autoScrollStep()
+{
+    // Qt's pace: the farther past the edge, the faster.
+    QRect visible = viewport()->rect();
+    QPoint point;
+    if (inDrag) {
+        point = dragPos;
+        visible.adjust(std::min(visible.width() / 3, 20), std::min(visible.height() / 3, 20),
+                       -std::min(visible.width() / 3, 20), -std::min(visible.height() / 3, 20));
+    } else {
+        const QPoint global = QCursor::pos();
+        point = viewport()->mapFromGlobal(global);
+        QMouseEvent move(QEvent::MouseMove, point, viewport()->mapTo(viewport()->window(), point), global,
+                         Qt::LeftButton, Qt::LeftButton, QGuiApplication::keyboardModifiers());
+        mouseMoveEvent(&move);
+    }
+    const int deltaY = std::max(point.y() - visible.top(), visible.bottom() - point.y()) - visible.height();
+    const int deltaX = std::max(point.x() - visible.left(), visible.right() - point.x()) - visible.width();
+    int delta = std::max(deltaX, deltaY);
+    if (delta < 0)
+        return;
+    delta = std::max(delta, 7);
+    autoScroll.start(4900 / (delta * delta), this);
+    if (deltaY > 0)
+        verticalScrollBar()->triggerAction(point.y() < visible.center().y() ? QAbstractSlider::SliderSingleStepSub
+                                                                             : QAbstractSlider::SliderSingleStepAdd);
+    if (deltaX > 0)
+        horizontalScrollBar()->triggerAction(point.x() < visible.center().x() ? QAbstractSlider::SliderSingleStepSub
+                                                                               : QAbstractSlider::SliderSingleStepAdd);
+}
+
+QMenu *PadView::createStandardContextMenu()
+{
+    auto *menu = new QMenu(this);
+    const auto add = [&](const QString &text, QKeySequence::StandardKey key, const QString &name, const QString &icon,
+                         bool enabled, void (PadView::*slot)()) {
+        QString label = text;
+        const QKeySequence shortcut(key);
+        if (!shortcut.isEmpty() && !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus))
+            label += QLatin1Char('\t') + shortcut.toString(QKeySequence::NativeText);
+        QAction *action = menu->addAction(label);
+        connect(action, &QAction::triggered, this, slot);
+        action->setEnabled(enabled);
+        action->setObjectName(name);
+        const QIcon themed = QIcon::fromTheme(icon);
+        if (!themed.isNull())
+            action->setIcon(themed);
+    };
+    if (!readOnly) {
+        add(tr("&Undo"), QKeySequence::Undo, QStringLiteral("edit-undo"), QStringLiteral("edit-undo"),
+            isUndoAvailable(), &PadView::undo);
+        add(tr("&Redo"), QKeySequence::Redo, QStringLiteral("edit-redo"), QStringLiteral("edit-redo"),
+            isRedoAvailable(), &PadView::redo);
+        menu->addSeparator();
+        add(tr("Cu&t"), QKeySequence::Cut, QStringLiteral("edit-cut"), QStringLiteral("edit-cut"), hasSelection(),
+            &PadView::cut);
+    }
+    add(tr("&Copy"), QKeySequence::Copy, QStringLiteral("edit-copy"), QStringLiteral("edit-copy"), hasSelection(),
+        &PadView::copy);
+    if (!readOnly) {
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        add(tr("&Paste"), QKeySequence::Paste, QStringLiteral("edit-paste"), QStringLiteral("edit-paste"),
+            data && canInsertFromMimeData(data), &PadView::paste);
+        add(tr("Delete"), QKeySequence::UnknownKey, QStringLiteral("edit-delete"), QStringLiteral("edit-delete"),
+            hasSelection(), &PadView::deleteSelected);
+    }
+    menu->addSeparator();
+    add(tr("Select All"), QKeySequence::SelectAll, QStringLiteral("select-all"), QStringLiteral("edit-select-all"),
+        !pad.isEmpty(), &PadView::selectAll);
+    return menu;
+}
+
+void PadView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+void PadView::setDropCaret(qsizetype position)
+{
+    if (position == dropCaret)
+        return;
+    if (dropCaret >= 0) {
+        const int line = pad.lineOf(std::min(dropCaret, pad.size()));
+        updateLines(line, line);
+    }
+    dropCaret = position;
+    if (dropCaret >= 0) {
+        const int line = pad.lineOf(dropCaret);
+        updateLines(line, line);
+    }
+}
+
+void PadView::dragEnterEvent(QDragEnterEvent *event)
+{
+    inDrag = true;
+    if (readOnly || !canInsertFromMimeData(event->mimeData())) {
+        event->ignore(); // left to the window, which may open files
+        return;
+    }
+    setDropCaret(-1);
+    event->acceptProposedAction();
+}
+
+void PadView::dragMoveEvent(QDragMoveEvent *event)
+{
+    dragPos = event->position().toPoint();
+    if (!autoScroll.isActive())
+        autoScroll.start(100, this);
+    if (readOnly || !canInsertFromMimeData(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    setDropCaret(positionAt(dragPos));
+    event->acceptProposedAction();
+}
+
+void PadView::dragLeaveEvent(QDragLeaveEvent *)
+{
+    inDrag = false;
+    autoScroll.stop();
+    setDropCaret(-1);
+}
+
+void PadView::dropEvent(QDropEvent *event)
+{
+    inDrag = false;
+    autoScroll.stop();
+    setDropCaret(-1);
+    if (readOnly || !canInsertFromMimeData(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+    const qsizetype at = positionAt(event->position().toPoint());
+    wordFrom = wordTo = -1;
+    // Whatever the insertion does is one undo step.
+    beginEdit();
+    pad.beginGroup();
+    setCaret(at, at);
+    afterUserAction(oldCaret, oldAnchor);
+    insertFromMimeData(event->mimeData());
+    pad.endGroup();
+    endEdit();
+    ensureCursorVisible();
+    event->acceptProposedAction();
 }
 
 void PadView::restartBlink()
@@ -2057,6 +2429,10 @@ void PadView::timerEvent(QTimerEvent *event)
     if (event->timerId() == blink.timerId()) {
         caretOn = !caretOn;
         viewport()->update(cursorRect().adjusted(-5, 0, 5, 0));
+        return;
+    }
+    if (event->timerId() == autoScroll.timerId()) {
+        autoScrollStep();
         return;
     }
     QAbstractScrollArea::timerEvent(event);

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+class QMenu;
+class QMimeData;
 class QTimer;
 
 // A view that shows and edits a PadText, drawn and driven as a QPlainTextEdit
@@ -46,6 +48,14 @@ public:
     void setCursorPosition(qsizetype position) { setSelection(position, position); }
     bool hasSelection() const { return caret != anchor; }
     QString selectedText() const;
+    // Replaces the selection as one undo step; the caret ends after it.
+    void insertPlainText(const QString &text);
+    bool isUndoAvailable() const { return pad.canUndo(); }
+    bool isRedoAvailable() const { return pad.canRedo(); }
+    qreal documentMargin() const { return margin; }
+    // Undo, Redo, Cut, Copy, Paste, Delete and Select All as QPlainTextEdit
+    // offers them; the caller owns the menu.
+    QMenu *createStandardContextMenu();
 
     void setTabStopDistance(qreal distance);
     qreal tabStopDistance() const { return tabStop; }
@@ -103,8 +113,18 @@ signals:
     // Wrapped lines of a large document counted in the background so far;
     // done == total at the end.
     void wrapProgress(qint64 done, qint64 total);
+    void copyAvailable(bool yes);
+    void undoAvailable(bool available);
+    void redoAvailable(bool available);
 
 protected:
+    // What copy, cut, a drag and the X11 selection put on the clipboard, and
+    // what paste, a drop and a middle click take from it: plain text unless
+    // a subclass says otherwise.
+    virtual QMimeData *createMimeDataFromSelection() const;
+    virtual bool canInsertFromMimeData(const QMimeData *source) const;
+    virtual void insertFromMimeData(const QMimeData *source);
+
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -115,6 +135,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Selects the word at the point.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
@@ -202,6 +229,15 @@ private:
     void beginEdit();
     void endEdit();
     void selectionRangeChanged(qsizetype oldCaret, qsizetype oldAnchor);
+    void updateUndoRedo(); // undoAvailable and redoAvailable when they change
+    void setClipboardSelection();
+    void pasteFrom(int mode); // a QClipboard::Mode
+    void deleteSelected();
+    qsizetype wordStart(qsizetype position) const;
+    qsizetype wordEnd(qsizetype position) const;
+    void extendByWords(qsizetype position, qreal x);
+    void setDropCaret(qsizetype position);
+    void autoScrollStep();
 
     PadText pad;
     qsizetype caret = 0;
@@ -224,6 +260,16 @@ private:
     int editDepth = 0;
     qreal pageY = 0;
     QBasicTimer blink;
+    bool undoShown = false;
+    bool redoShown = false;
+    bool undoCheckQueued = false;
+    qsizetype dropCaret = -1; // where a drop would go, -1 no drag over the view
+    bool inDrag = false;
+    QPoint dragPos;
+    QBasicTimer autoScroll;
+    // The word a double click selected, which a drag then extends by words.
+    qsizetype wordFrom = -1;
+    qsizetype wordTo = -1;
     QString preedit;
     int preeditCursor = 0;
     QList<QTextLayout::FormatRange> preeditFormats;

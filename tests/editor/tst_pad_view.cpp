@@ -6,11 +6,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextCursor>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -121,6 +125,112 @@ void press(QWidget *widget, const QString &token)
     QTest::keyClick(widget, combination.key(), combination.keyboardModifiers());
 }
 
+// A step on both widgets: "insert:text" inserts it, "setPlainText:text"
+// replaces the text, anything else is a key for press().
+void act(Pair &pair, const QString &step)
+{
+    if (step.startsWith(QLatin1String("insert:"))) {
+        pair.edit.insertPlainText(step.mid(7));
+        pair.view.insertPlainText(step.mid(7));
+    } else if (step.startsWith(QLatin1String("setPlainText:"))) {
+        pair.edit.setPlainText(step.mid(13));
+        pair.view.setPlainText(step.mid(13));
+    } else {
+        press(&pair.edit, step);
+        press(&pair.view, step);
+    }
+}
+
+// A middle click: a text view leaves the press to its parent.
+void middleClick(QWidget *viewport, const QPoint &point)
+{
+    QTest::ignoreMessage(QtWarningMsg, "Mouse event \"MousePress\" not accepted by receiving widget");
+    QTest::mouseClick(viewport, Qt::MiddleButton, {}, point);
+}
+
+QList<bool> takeArguments(QSignalSpy &spy)
+{
+    QList<bool> values;
+    for (const QList<QVariant> &arguments : std::as_const(spy))
+        values.append(arguments.at(0).toBool());
+    spy.clear();
+    return values;
+}
+
+// A menu as text: each item's text, state and name, or "-" for a separator.
+QStringList menuItems(QMenu *menu)
+{
+    QStringList items;
+    for (QAction *action : menu->actions())
+        items << (action->isSeparator() ? QStringLiteral("-")
+                                        : QStringLiteral("%1|%2|%3").arg(action->text(), action->isEnabled() ? "on" : "off",
+                                                                         action->objectName()));
+    return items;
+}
+
+QAction *menuAction(QMenu *menu, const QString &name)
+{
+    for (QAction *action : menu->actions())
+        if (action->objectName() == name)
+            return action;
+    return nullptr;
+}
+
+// The centre of the caret's place at a position, in viewport coordinates.
+QPoint pointAt(QPlainTextEdit &edit, int position, int dx = 0)
+{
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(position);
+    return edit.cursorRect(cursor).center() + QPoint(dx, 0);
+}
+
+enum class Clip { Empty, Text, EmptyText, HtmlOnly };
+
+void setClipboard(Clip kind)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    auto *data = new QMimeData;
+    if (kind == Clip::Text)
+        data->setText(QStringLiteral("pasted"));
+    else if (kind == Clip::EmptyText)
+        data->setText(QString());
+    else if (kind == Clip::HtmlOnly)
+        data->setHtml(QStringLiteral("<b>bold</b>"));
+    if (kind == Clip::Empty) {
+        delete data;
+        clipboard->clear();
+    } else {
+        clipboard->setMimeData(data);
+    }
+}
+
+// Puts a format of its own beside the text, takes it back first, and
+// refuses data that carries a mark.
+class MarkedView : public PadView {
+public:
+    static constexpr const char *Own = "application/x-orvane-test";
+    static constexpr const char *Refused = "application/x-orvane-refused";
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override
+    {
+        QMimeData *data = PadView::createMimeDataFromSelection();
+        data->setData(QLatin1String(Own), selectedText().toUpper().toUtf8());
+        return data;
+    }
+    bool canInsertFromMimeData(const QMimeData *source) const override
+    {
+        return !source->hasFormat(QLatin1String(Refused)) && PadView::canInsertFromMimeData(source);
+    }
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (source->hasFormat(QLatin1String(Own)))
+            insertPlainText(QString::fromUtf8(source->data(QLatin1String(Own))));
+        else
+            PadView::insertFromMimeData(source);
+    }
+};
+
 } // namespace
 
 class TestPadView : public QObject {
@@ -144,6 +254,24 @@ private slots:
     void inputMethod();
     void signalsFollowTheCaret();
     void repaintsWhatChanged();
+    void insertPlainTextAsPlainTextEdit_data();
+    void insertPlainTextAsPlainTextEdit();
+    void availabilitySignalsAsPlainTextEdit_data();
+    void availabilitySignalsAsPlainTextEdit();
+    void subclassChoosesTheData();
+    void dropsAsPlainTextEdit_data();
+    void dropsAsPlainTextEdit();
+    void refusedDragsAreIgnored_data();
+    void refusedDragsAreIgnored();
+    void contextMenuAsPlainTextEdit_data();
+    void contextMenuAsPlainTextEdit();
+    void contextMenuActsAsPlainTextEdit_data();
+    void contextMenuActsAsPlainTextEdit();
+    void rightClickOpensTheMenu();
+    void doubleClickAsPlainTextEdit_data();
+    void doubleClickAsPlainTextEdit();
+    void dragPastTheEdgeScrolls();
+    void selectionClipboardAsPlainTextEdit();
 };
 
 void TestPadView::initTestCase()
@@ -614,6 +742,450 @@ void TestPadView::repaintsWhatChanged()
         press(&view, key);
         compareScreen();
     }
+}
+
+void TestPadView::insertPlainTextAsPlainTextEdit_data()
+{
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QStringList>("steps");
+
+    QTest::newRow("at the caret") << 5 << 5 << QStringList{"insert:abc"};
+    QTest::newRow("over a selection") << 2 << 9 << QStringList{"insert:X", "Ctrl+Z", "Ctrl+Shift+Z"};
+    QTest::newRow("nothing over a selection") << 9 << 2 << QStringList{"insert:", "Ctrl+Z"};
+    QTest::newRow("line breaks") << 5 << 5 << QStringList{"insert:one\r\ntwo\rthree\nfour", "Ctrl+Z"};
+    QTest::newRow("joins typing") << 5 << 5 << QStringList{"type:ab", "insert:cd", "type:e", "Ctrl+Z"};
+    QTest::newRow("breaks after typing") << 5 << 5 << QStringList{"type:ab", "insert:x\ny", "Ctrl+Z", "Ctrl+Z"};
+    QTest::newRow("at the end") << 32 << 32 << QStringList{"insert:tail", "Return", "insert:more"};
+}
+
+void TestPadView::insertPlainTextAsPlainTextEdit()
+{
+    QFETCH(int, anchor);
+    QFETCH(int, position);
+    QFETCH(QStringList, steps);
+
+    Pair pair(QStringLiteral("alpha beta, gamma\ndelta epsilon\n"));
+    QCOMPARE(pair.view.documentMargin(), pair.edit.document()->documentMargin());
+    pair.setSelection(anchor, position);
+    for (const QString &step : steps) {
+        act(pair, step);
+        QCOMPARE(pair.view.toPlainText(), pair.edit.toPlainText());
+        QCOMPARE(pair.view.cursorPosition(), qsizetype(pair.edit.textCursor().position()));
+        QCOMPARE(pair.view.anchorPosition(), qsizetype(pair.edit.textCursor().anchor()));
+        QCOMPARE(pair.view.isUndoAvailable(), pair.edit.document()->isUndoAvailable());
+        QCOMPARE(pair.view.isRedoAvailable(), pair.edit.document()->isRedoAvailable());
+        QCOMPARE(pair.view.verticalScrollBar()->value(), pair.edit.verticalScrollBar()->value());
+        QCOMPARE(pair.view.horizontalScrollBar()->value(), pair.edit.horizontalScrollBar()->value());
+    }
+}
+
+void TestPadView::availabilitySignalsAsPlainTextEdit_data()
+{
+    QTest::addColumn<QStringList>("steps");
+
+    QTest::newRow("select and clear") << QStringList{"Shift+Right", "Shift+Right", "Right", "Shift+Left", "Left",
+                                                     "Ctrl+A", "Ctrl+Home"};
+    QTest::newRow("type, undo all, redo") << QStringList{"type:ab", "Return", "type:c", "Ctrl+Z", "Ctrl+Z", "Ctrl+Z",
+                                                         "Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+Shift+Z", "Ctrl+Shift+Z"};
+    QTest::newRow("typing after undo") << QStringList{"type:ab", "Ctrl+Z", "type:c", "Ctrl+Z"};
+    QTest::newRow("delete a selection") << QStringList{"Shift+End", "Delete", "Ctrl+Z", "Ctrl+Shift+Z"};
+    QTest::newRow("set the text") << QStringList{"Shift+End", "type:x", "Ctrl+Z", "setPlainText:new\ntext",
+                                                 "Shift+Down", "setPlainText:again", "type:y", "setPlainText:"};
+    QTest::newRow("insert, cut and paste") << QStringList{"insert:abc", "Shift+Home", "Ctrl+X", "Ctrl+V", "Ctrl+Z",
+                                                          "Ctrl+Z"};
+}
+
+void TestPadView::availabilitySignalsAsPlainTextEdit()
+{
+    QFETCH(QStringList, steps);
+
+    Pair pair(QStringLiteral("one two\nthree"));
+    QSignalSpy editCopy(&pair.edit, &QPlainTextEdit::copyAvailable);
+    QSignalSpy editUndo(&pair.edit, &QPlainTextEdit::undoAvailable);
+    QSignalSpy editRedo(&pair.edit, &QPlainTextEdit::redoAvailable);
+    QSignalSpy viewCopy(&pair.view, &PadView::copyAvailable);
+    QSignalSpy viewUndo(&pair.view, &PadView::undoAvailable);
+    QSignalSpy viewRedo(&pair.view, &PadView::redoAvailable);
+    for (const QString &step : steps) {
+        act(pair, step);
+        QCOMPARE(pair.view.toPlainText(), pair.edit.toPlainText());
+        QCOMPARE(takeArguments(viewCopy), takeArguments(editCopy));
+        QCOMPARE(takeArguments(viewUndo), takeArguments(editUndo));
+        QCOMPARE(takeArguments(viewRedo), takeArguments(editRedo));
+    }
+}
+
+void TestPadView::subclassChoosesTheData()
+{
+    MarkedView view;
+    view.setPlainText(QStringLiteral("some text"));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+
+    view.setSelection(0, 4);
+    view.copy();
+    QCOMPARE(clipboard->mimeData()->data(QLatin1String(MarkedView::Own)), QByteArray("SOME"));
+    QCOMPARE(clipboard->text(), QStringLiteral("some"));
+    view.setCursorPosition(9);
+    view.paste();
+    QCOMPARE(view.toPlainText(), QStringLiteral("some textSOME"));
+
+    view.setSelection(4, 9);
+    view.cut();
+    QCOMPARE(view.toPlainText(), QStringLiteral("someSOME"));
+    QCOMPARE(clipboard->mimeData()->data(QLatin1String(MarkedView::Own)), QByteArray(" TEXT"));
+
+    // Data the subclass refuses: Paste is off in the menu, a drag is ignored.
+    auto *refused = new QMimeData;
+    refused->setText(QStringLiteral("no"));
+    refused->setData(QLatin1String(MarkedView::Refused), "1");
+    clipboard->setMimeData(refused);
+    std::unique_ptr<QMenu> menu(view.createStandardContextMenu());
+    QVERIFY(!menuAction(menu.get(), QStringLiteral("edit-paste"))->isEnabled());
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, refused, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &enter);
+    QVERIFY(!enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, refused, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &drop);
+    QVERIFY(!drop.isAccepted());
+    QCOMPARE(view.toPlainText(), QStringLiteral("someSOME"));
+
+    // A drop goes through the subclass too.
+    QMimeData own;
+    own.setText(QStringLiteral("plain"));
+    own.setData(QLatin1String(MarkedView::Own), "MINE");
+    QDragEnterEvent ownEnter(QPoint(1, 1), Qt::CopyAction, &own, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &ownEnter);
+    QVERIFY(ownEnter.isAccepted());
+    QDropEvent ownDrop(QPointF(1, 1), Qt::CopyAction, &own, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &ownDrop);
+    QVERIFY(ownDrop.isAccepted());
+    QCOMPARE(view.toPlainText(), QStringLiteral("MINEsomeSOME"));
+}
+
+void TestPadView::dropsAsPlainTextEdit_data()
+{
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("target"); // where the drop point is, as a position
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<bool>("overwrite");
+
+    QTest::newRow("into a line") << 0 << 0 << 8 << 1 << QStringLiteral("XY") << false;
+    QTest::newRow("lines") << 0 << 0 << 20 << 0 << QStringLiteral("one\ntwo\r\nthree") << false;
+    QTest::newRow("past a line's end") << 0 << 0 << 17 << 60 << QStringLiteral("end") << false;
+    QTest::newRow("beside a selection") << 2 << 6 << 15 << 0 << QStringLiteral("XY") << false;
+    QTest::newRow("into the selection") << 2 << 12 << 6 << 0 << QStringLiteral("XY") << false;
+    QTest::newRow("overwrite") << 0 << 0 << 8 << 2 << QStringLiteral("XY") << true;
+}
+
+void TestPadView::dropsAsPlainTextEdit()
+{
+    QFETCH(int, anchor);
+    QFETCH(int, position);
+    QFETCH(int, target);
+    QFETCH(int, dx);
+    QFETCH(QString, dropped);
+    QFETCH(bool, overwrite);
+
+    const QString text = QStringLiteral("alpha beta gamma\ndelta epsilon\nzeta");
+    Pair pair(text);
+    pair.edit.setOverwriteMode(overwrite);
+    pair.view.setOverwriteMode(overwrite);
+    pair.setSelection(anchor, position);
+    QVERIFY(pair.view.acceptDrops());
+    const QPoint point = pointAt(pair.edit, target, dx);
+    QMimeData data;
+    data.setText(dropped);
+    QImage whileDragging[2];
+    int i = 0;
+    for (QAbstractScrollArea *w : {static_cast<QAbstractScrollArea *>(&pair.edit), static_cast<QAbstractScrollArea *>(&pair.view)}) {
+        QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->viewport(), &move);
+        QVERIFY(move.isAccepted());
+        whileDragging[i++] = grabbed(w, false);
+        QDropEvent drop(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    }
+    // The drop caret showed where the text goes.
+    QVERIFY2(whileDragging[0] == whileDragging[1], qPrintable(firstDifference(whileDragging[0], whileDragging[1])));
+    QCOMPARE(pair.view.toPlainText(), pair.edit.toPlainText());
+    QCOMPARE(pair.view.cursorPosition(), qsizetype(pair.edit.textCursor().position()));
+    QCOMPARE(pair.view.anchorPosition(), qsizetype(pair.edit.textCursor().anchor()));
+    // And the caret is back where it was drawn before.
+    const QImage expectedAfter = grabbed(&pair.edit, false);
+    const QImage actualAfter = grabbed(&pair.view, false);
+    QVERIFY2(expectedAfter == actualAfter, qPrintable(firstDifference(expectedAfter, actualAfter)));
+    // One undo step takes the drop back.
+    press(&pair.edit, QStringLiteral("Ctrl+Z"));
+    press(&pair.view, QStringLiteral("Ctrl+Z"));
+    QCOMPARE(pair.view.toPlainText(), text);
+    QCOMPARE(pair.edit.toPlainText(), text);
+}
+
+void TestPadView::refusedDragsAreIgnored_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("readOnly");
+
+    QTest::newRow("empty text") << QStringLiteral("empty") << false;
+    QTest::newRow("html only") << QStringLiteral("html") << false;
+    QTest::newRow("read-only") << QStringLiteral("text") << true;
+}
+
+void TestPadView::refusedDragsAreIgnored()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, readOnly);
+
+    const QString text = QStringLiteral("one two");
+    Pair pair(text);
+    pair.edit.setReadOnly(readOnly);
+    pair.view.setReadOnly(readOnly);
+    QMimeData data;
+    if (kind == QLatin1String("empty"))
+        data.setText(QString());
+    else if (kind == QLatin1String("html"))
+        data.setHtml(QStringLiteral("<i>x</i>"));
+    else
+        data.setText(QStringLiteral("x"));
+    const QPoint point(30, 10);
+    for (QAbstractScrollArea *w : {static_cast<QAbstractScrollArea *>(&pair.edit), static_cast<QAbstractScrollArea *>(&pair.view)}) {
+        // A refused drag is ignored, so that it reaches the window.
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->viewport(), &enter);
+        QVERIFY(!enter.isAccepted());
+        QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->viewport(), &move);
+        QVERIFY(!move.isAccepted());
+        QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->viewport(), &drop);
+        QVERIFY(!drop.isAccepted());
+    }
+    QCOMPARE(pair.view.toPlainText(), text);
+    QCOMPARE(pair.edit.toPlainText(), text);
+}
+
+void TestPadView::contextMenuAsPlainTextEdit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("clip");
+    QTest::addColumn<bool>("readOnly");
+
+    const QString words = QStringLiteral("one two\nthree");
+    QTest::newRow("fresh") << words << QStringList{} << int(Clip::Text) << false;
+    QTest::newRow("empty text") << QString() << QStringList{} << int(Clip::Text) << false;
+    QTest::newRow("selection") << words << QStringList{"Shift+End"} << int(Clip::Empty) << false;
+    QTest::newRow("after typing") << words << QStringList{"type:x"} << int(Clip::EmptyText) << false;
+    QTest::newRow("after undo") << words << QStringList{"type:x", "Ctrl+Z"} << int(Clip::HtmlOnly) << false;
+    QTest::newRow("read-only") << words << QStringList{"Shift+End"} << int(Clip::Text) << true;
+    QTest::newRow("read-only empty") << QString() << QStringList{} << int(Clip::Text) << true;
+}
+
+void TestPadView::contextMenuAsPlainTextEdit()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, steps);
+    QFETCH(int, clip);
+    QFETCH(bool, readOnly);
+
+    // Shortcuts are shown, as they are where the desktop asks for them.
+    QGuiApplication::styleHints()->setShowShortcutsInContextMenus(true);
+    Pair pair(text);
+    for (const QString &step : steps)
+        act(pair, step);
+    pair.edit.setReadOnly(readOnly);
+    pair.view.setReadOnly(readOnly);
+    setClipboard(Clip(clip));
+    std::unique_ptr<QMenu> expected(pair.edit.createStandardContextMenu());
+    std::unique_ptr<QMenu> actual(pair.view.createStandardContextMenu());
+    QCOMPARE(menuItems(actual.get()), menuItems(expected.get()));
+    QCOMPARE(actual->parent(), &pair.view);
+    QVERIFY(menuAction(actual.get(), QStringLiteral("edit-copy"))->text().contains(QLatin1Char('\t')));
+}
+
+void TestPadView::contextMenuActsAsPlainTextEdit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("steps");
+
+    QTest::newRow("undo") << QStringLiteral("edit-undo") << QStringList{"type:ab", "Left"};
+    QTest::newRow("redo") << QStringLiteral("edit-redo") << QStringList{"type:ab", "Ctrl+Z"};
+    QTest::newRow("cut") << QStringLiteral("edit-cut") << QStringList{"Shift+End"};
+    QTest::newRow("copy") << QStringLiteral("edit-copy") << QStringList{"Shift+Down"};
+    QTest::newRow("paste") << QStringLiteral("edit-paste") << QStringList{"Shift+Right"};
+    QTest::newRow("delete") << QStringLiteral("edit-delete") << QStringList{"Ctrl+Shift+Right"};
+    QTest::newRow("select all") << QStringLiteral("select-all") << QStringList{"Down"};
+}
+
+void TestPadView::contextMenuActsAsPlainTextEdit()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, steps);
+
+    Pair pair(QStringLiteral("one two\nthree"));
+    for (const QString &step : steps)
+        act(pair, step);
+    setClipboard(Clip::Text);
+    std::unique_ptr<QMenu> expected(pair.edit.createStandardContextMenu());
+    menuAction(expected.get(), name)->trigger();
+    const QString clipboardAfterEdit = QGuiApplication::clipboard()->text();
+    setClipboard(Clip::Text);
+    std::unique_ptr<QMenu> actual(pair.view.createStandardContextMenu());
+    menuAction(actual.get(), name)->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboardAfterEdit);
+    QCOMPARE(pair.view.toPlainText(), pair.edit.toPlainText());
+    QCOMPARE(pair.view.cursorPosition(), qsizetype(pair.edit.textCursor().position()));
+    QCOMPARE(pair.view.anchorPosition(), qsizetype(pair.edit.textCursor().anchor()));
+}
+
+void TestPadView::rightClickOpensTheMenu()
+{
+    Pair pair(QStringLiteral("one two"));
+    const QPoint point(40, 10);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, pair.view.viewport()->mapToGlobal(point));
+    QApplication::sendEvent(pair.view.viewport(), &event);
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    std::unique_ptr<QMenu> standard(pair.view.createStandardContextMenu());
+    QCOMPARE(menuItems(menu), menuItems(standard.get()));
+    // The caret stays where it was.
+    QCOMPARE(pair.view.cursorPosition(), 0);
+    menu->close();
+    QTRY_VERIFY(menu.isNull()); // it goes once closed
+}
+
+void TestPadView::doubleClickAsPlainTextEdit_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<int>("dragTo");
+    QTest::addColumn<int>("dragDx");
+
+    // alpha beta,,gamma  delta.\n\n  x-y z
+    QTest::newRow("in a word") << 2 << 2 << -1 << 0;
+    QTest::newRow("word start") << 6 << 2 << -1 << 0;
+    QTest::newRow("word end") << 10 << -2 << -1 << 0;
+    QTest::newRow("separators") << 11 << 2 << -1 << 0;
+    QTest::newRow("spaces") << 18 << 3 << -1 << 0;
+    QTest::newRow("after the last word") << 25 << 2 << -1 << 0;
+    QTest::newRow("past a line's end") << 25 << 80 << -1 << 0;
+    QTest::newRow("empty line") << 26 << 30 << -1 << 0;
+    QTest::newRow("indent") << 27 << 2 << -1 << 0;
+    QTest::newRow("drag to a later word") << 2 << 2 << 21 << 3;
+    QTest::newRow("drag to an earlier word") << 21 << 2 << 8 << -2;
+    QTest::newRow("drag within the word") << 2 << 2 << 3 << 2;
+    QTest::newRow("drag past a line's end") << 2 << 2 << 32 << 90;
+    QTest::newRow("drag to the next line") << 20 << 0 << 30 << 1;
+}
+
+void TestPadView::doubleClickAsPlainTextEdit()
+{
+    QFETCH(int, position);
+    QFETCH(int, dx);
+    QFETCH(int, dragTo);
+    QFETCH(int, dragDx);
+
+    Pair pair(QStringLiteral("alpha beta,,gamma  delta.\n\n  x-y z"));
+    const QPoint point = pointAt(pair.edit, position, dx);
+    const QPoint end = dragTo >= 0 ? pointAt(pair.edit, dragTo, dragDx) : point;
+    // Anchor and caret after the double click and after the release.
+    const auto clickTwice = [&](QAbstractScrollArea *w, const std::function<QPoint()> &selection) {
+        // A double click as the window system sends it, then a drag.
+        QTest::mouseClick(w->viewport(), Qt::LeftButton, {}, point);
+        QTest::mousePress(w->viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseDClick(w->viewport(), Qt::LeftButton, {}, point);
+        const QPoint clicked = selection();
+        if (dragTo >= 0)
+            QTest::mouseMove(w->viewport(), end);
+        QTest::mouseRelease(w->viewport(), Qt::LeftButton, {}, end);
+        return std::make_pair(clicked, selection());
+    };
+    const auto expected = clickTwice(&pair.edit, [&] {
+        return QPoint(pair.edit.textCursor().anchor(), pair.edit.textCursor().position());
+    });
+    const auto actual = clickTwice(&pair.view, [&] {
+        return QPoint(int(pair.view.anchorPosition()), int(pair.view.cursorPosition()));
+    });
+    QCOMPARE(actual.first, expected.first);
+    QCOMPARE(actual.second, expected.second);
+}
+
+void TestPadView::dragPastTheEdgeScrolls()
+{
+    Pair pair(numberedLines(60));
+    QWidget *viewport = pair.view.viewport();
+    const QPoint start(20, 10);
+    const qsizetype anchor = pair.view.positionAt(start);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    const QPoint below(40, viewport->height() + 30);
+    QCursor::setPos(viewport->mapToGlobal(below));
+    QMouseEvent move(QEvent::MouseMove, QPointF(below), viewport->mapToGlobal(QPointF(below)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    // The view goes on scrolling and selecting while the mouse stays there.
+    QTRY_VERIFY(pair.view.verticalScrollBar()->value() >= 5);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, below);
+    const int top = pair.view.verticalScrollBar()->value();
+    QApplication::processEvents();
+    QCOMPARE(pair.view.verticalScrollBar()->value(), top); // and stops with the button
+    QCOMPARE(pair.view.anchorPosition(), anchor);
+    QVERIFY(pair.view.text().lineOf(pair.view.cursorPosition()) >= top);
+}
+
+void TestPadView::selectionClipboardAsPlainTextEdit()
+{
+    const QString text = QStringLiteral("one two three\nfour five");
+    Pair pair(text);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const QPoint point = pointAt(pair.edit, 8, 1);
+    if (!clipboard->supportsSelection()) {
+        // Without a selection clipboard a middle click does nothing.
+        for (QAbstractScrollArea *w : {static_cast<QAbstractScrollArea *>(&pair.edit), static_cast<QAbstractScrollArea *>(&pair.view)}) {
+            middleClick(w->viewport(), point);
+        }
+        QCOMPARE(pair.view.toPlainText(), pair.edit.toPlainText());
+        QCOMPARE(pair.view.cursorPosition(), qsizetype(pair.edit.textCursor().position()));
+        QSKIP("No selection clipboard here; run with -platform xcb to check it");
+    }
+    // A keyboard selection goes there, through the subclass's data.
+    MarkedView marked;
+    marked.setPlainText(text);
+    press(&marked, QStringLiteral("Ctrl+Shift+Right"));
+    QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("one "));
+    QCOMPARE(clipboard->mimeData(QClipboard::Selection)->data(QLatin1String(MarkedView::Own)), QByteArray("ONE "));
+    // A selection by mouse and by double click, as QPlainTextEdit sets it.
+    for (QAbstractScrollArea *w : {static_cast<QAbstractScrollArea *>(&pair.edit), static_cast<QAbstractScrollArea *>(&pair.view)}) {
+        QTest::mousePress(w->viewport(), Qt::LeftButton, {}, pointAt(pair.edit, 1));
+        QTest::mouseMove(w->viewport(), point);
+        QTest::mouseRelease(w->viewport(), Qt::LeftButton, {}, point);
+        const QString expected = w == &pair.edit ? pair.edit.textCursor().selectedText() : pair.view.selectedText();
+        QCOMPARE(clipboard->text(QClipboard::Selection), expected);
+        QTest::mouseClick(w->viewport(), Qt::LeftButton, {}, pointAt(pair.edit, 16, 2));
+        QTest::mousePress(w->viewport(), Qt::LeftButton, {}, pointAt(pair.edit, 16, 2));
+        QTest::mouseDClick(w->viewport(), Qt::LeftButton, {}, pointAt(pair.edit, 16, 2));
+        QTest::mouseRelease(w->viewport(), Qt::LeftButton, {}, pointAt(pair.edit, 16, 2));
+        QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("four"));
+    }
+    // A middle click puts it in at the point.
+    clipboard->setText(QStringLiteral("XY"), QClipboard::Selection);
+    middleClick(pair.edit.viewport(), point);
+    middleClick(pair.view.viewport(), point);
+    QCOMPARE(pair.view.toPlainText(), pair.edit.toPlainText());
+    QCOMPARE(pair.view.cursorPosition(), qsizetype(pair.edit.textCursor().position()));
+    QCOMPARE(pair.view.anchorPosition(), qsizetype(pair.edit.textCursor().anchor()));
+    // Not when read-only.
+    pair.view.setReadOnly(true);
+    const QString before = pair.view.toPlainText();
+    middleClick(pair.view.viewport(), point);
+    QCOMPARE(pair.view.toPlainText(), before);
 }
 
 QTEST_MAIN(TestPadView)
