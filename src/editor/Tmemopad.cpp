@@ -1,6 +1,7 @@
 #include "editor/Tmemopad.h"
 
 #include "editor/nfo_clipboard.h"
+#include "editor/pad_cells.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -145,20 +146,7 @@ QString TMemoPad::clipboardText(QString text)
 
 bool TMemoPad::breaksOnlyAtSpaces(QChar c)
 {
-    // Letters of the simple scripts (line break class AL), digits (NU),
-    // quotes (QU), the ASCII symbols of class AL, box drawing and blocks:
-    // Qt's line breaking finds no break opportunity between any two of them.
-    // (Not so . , : ; which Qt breaks after before a digit.)
-    const char16_t u = c.unicode();
-    if (u < 128)
-        return (u >= '0' && u <= '9') || ((u | 0x20) >= 'a' && (u | 0x20) <= 'z')
-               || std::char_traits<char>::find("'\"#&*<=>@^_`~", 13, char(u)) != nullptr;
-    if (u >= 0x2500 && u <= 0x259F)
-        return true;
-    if (!c.isLetter())
-        return false;
-    const QChar::Script script = c.script();
-    return script == QChar::Script_Latin || script == QChar::Script_Greek || script == QChar::Script_Cyrillic;
+    return PadCells::breaksOnlyAtSpaces(c);
 }
 
 // The rows Qt's word wrap (at word boundaries, else anywhere) gives a line of

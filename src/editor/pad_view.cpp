@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QAction>
+#include <QElapsedTimer>
 #include <QClipboard>
 #include <QCursor>
 #include <QFontMetricsF>
@@ -18,6 +19,7 @@
 #include <QStyleHints>
 #include <QStyleOption>
 #include <QTextBoundaryFinder>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +32,12 @@ constexpr qsizetype LongLine = 4096;
 // Characters of context on each side of a position when grapheme and word
 // boundaries are looked up in a long line.
 constexpr qsizetype Context = 64;
+// Wrapped rows: a document of more lines is counted in the background, and
+// a query that must count more at once reports its work, a step at a time.
+constexpr int LongCount = 20000;
+constexpr int ProgressStep = 4096;
+// Up to this size (and LongCount lines) wrapped rows are counted at once.
+constexpr qsizetype CountAtOnce = qsizetype(4) << 20;
 
 enum : quint8 { CellUnknown = 0, CellPlain = 1, CellOther = 2 };
 
@@ -74,6 +82,11 @@ PadView::PadView(QWidget *parent)
 {
     pad.setListener([this](const PadText::Change &change) { textEdited(change); });
     widths.assign(1, -1);
+    rows.setCounter([this](int line) { return countLine(line); });
+    wrapTimer = new QTimer(this);
+    wrapTimer->setSingleShot(true);
+    wrapTimer->setInterval(0);
+    connect(wrapTimer, &QTimer::timeout, this, &PadView::wrapSlice);
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) {
         if (action == QAbstractSlider::SliderPageStepAdd || action == QAbstractSlider::SliderPageStepSub)
             scrollPage(action == QAbstractSlider::SliderPageStepAdd, nullptr);
@@ -108,7 +121,8 @@ void PadView::setPlainText(QString text)
     cellLines.clear();
     widths.assign(std::size_t(pad.lineCount()), -1);
     widest = 0;
-    topLine = 0;
+    topLine = topBlock = topSub = 0;
+    resetWrap();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     adjustScrollBars();
@@ -141,10 +155,46 @@ void PadView::setTabStopDistance(qreal distance)
     if (distance == tabStop || distance < 0)
         return;
     tabStop = distance;
+    resetWrap();
     layouts.clear();
     std::fill(widths.begin(), widths.end(), -1.f);
     widest = 0;
     adjustScrollBars();
+    viewport()->update();
+}
+
+void PadView::setWordWrap(bool on)
+{
+    if (on == wrapOn)
+        return;
+    wrapOn = on;
+    // The top line stays at the top; nothing is counted before it is needed.
+    const int line = topBlock;
+    if (on) {
+        unwrappedPolicies[0] = horizontalScrollBarPolicy();
+        unwrappedPolicies[1] = verticalScrollBarPolicy();
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    } else {
+        wrapTimer->stop();
+        setHorizontalScrollBarPolicy(unwrappedPolicies[0]);
+        setVerticalScrollBarPolicy(unwrappedPolicies[1]);
+        std::fill(widths.begin(), widths.end(), -1.f);
+        widest = 0;
+    }
+    stickyX = -1;
+    pageYValid = false;
+    topBlock = line;
+    topSub = 0;
+    resetWrap();
+    topLine = on ? rows.firstRow(line) : line;
+    horizontalScrollBar()->setValue(0);
+    adjustScrollBars();
+    syncingBar = true;
+    verticalScrollBar()->setValue(topLine);
+    syncingBar = false;
+    if (!on)
+        adjustScrollBars();
     viewport()->update();
 }
 
@@ -177,56 +227,26 @@ void PadView::fontChanged()
     if (line.leading() < 0)
         height += std::ceil(line.leading());
     rowHeight = std::max(1, int(height));
+    naturalRowHeight = std::min<qreal>(rowHeight, line.naturalTextRect().height());
     advance = QFontMetricsF(f, viewport()).horizontalAdvance(QLatin1Char(' '));
     advance64 = std::max<qint64>(1, qRound64(advance * 64));
     // Columns follow from x only when the layout puts each character one
     // advance on from the one before: no spacing, no kerning pairs.
     cellsByCount = f.letterSpacing() == 0 && f.wordSpacing() == 0
                    && (!f.kerning() || QRawFont::fromFont(f).fontTable("kern").isEmpty());
-    cellClass.fill(CellUnknown);
+    cells.setFont(f, viewport());
     cellLines.clear();
     layouts.clear();
     std::fill(widths.begin(), widths.end(), -1.f);
     widest = 0;
+    resetWrap();
 }
 
 bool PadView::isCell(QChar c) const
 {
-    quint8 &kind = cellClass[c.unicode()];
-    if (kind != CellUnknown)
-        return kind == CellPlain;
     // One glyph of the font's one advance, without shaping or a fallback
     // font: the simple scripts and the common symbols (box drawing, blocks).
-    kind = CellPlain;
-    switch (c.category()) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Other_PrivateUse:
-    case QChar::Other_NotAssigned:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        kind = CellOther;
-        break;
-    default:
-        break;
-    }
-    const QChar::Script script = c.script();
-    if (script != QChar::Script_Common && script != QChar::Script_Latin && script != QChar::Script_Greek
-        && script != QChar::Script_Cyrillic)
-        kind = CellOther;
-    // A soft hyphen has no width; tab stops count from a layout's start.
-    if (c == QChar(0x00AD) || c == QChar(QChar::ObjectReplacementCharacter) || c == QLatin1Char('\t'))
-        kind = CellOther;
-    if (kind == CellPlain) {
-        const QFontMetricsF metrics(font(), viewport());
-        if (!metrics.inFont(c) || metrics.horizontalAdvance(c) != advance)
-            kind = CellOther;
-    }
-    return kind == CellPlain;
+    return cells.isCell(c);
 }
 
 bool PadView::isCellLine(int line) const
@@ -246,7 +266,7 @@ bool PadView::isCellLine(int line) const
     return plain;
 }
 
-std::unique_ptr<QTextLayout> PadView::makeLayout(QString text, qreal x, int preeditAt) const
+std::unique_ptr<QTextLayout> PadView::makeLayout(QString text, qreal x, int preeditAt, bool wrapped) const
 {
     auto layout = std::make_unique<QTextLayout>(layoutText(std::move(text)), font(), viewport());
     if (preeditAt >= 0) {
@@ -259,19 +279,26 @@ std::unique_ptr<QTextLayout> PadView::makeLayout(QString text, qreal x, int pree
         layout->setFormats(formats);
     }
     QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
+    option.setWrapMode(wrapped ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     option.setTabStopDistance(tabStop);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
+    // The plain-text layout gives a line the viewport's width less the
+    // margins: it wraps there, and it matters to what a selection of the
+    // line's end covers.
+    const qreal width = viewport()->width() > 0 ? viewport()->width() : qreal(INT_MAX);
+    qreal y = 0;
     layout->beginLayout();
-    QTextLine line = layout->createLine();
-    if (line.isValid()) {
+    for (;;) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
         line.setLeadingIncluded(true);
-        // The plain-text layout gives a line the viewport's width less the
-        // margins; it matters to what a selection of the line's end covers.
-        const qreal width = viewport()->width() > 0 ? viewport()->width() : qreal(INT_MAX);
         line.setLineWidth(width - 2 * margin);
-        line.setPosition(QPointF(x, 0));
+        line.setPosition(QPointF(x, y));
+        y += line.height();
+        if (line.leading() < 0)
+            y += std::ceil(line.leading());
     }
     layout->endLayout();
     return layout;
@@ -284,9 +311,299 @@ QTextLayout *PadView::lineLayout(int line) const
         return it.value().get();
     if (layouts.size() > 256)
         layouts.clear();
-    std::shared_ptr<QTextLayout> layout = makeLayout(pad.mid(pad.lineStart(line), pad.lineLength(line)), margin);
+    std::shared_ptr<QTextLayout> layout =
+        makeLayout(pad.mid(pad.lineStart(line), pad.lineLength(line)), margin, -1, wrapOn);
     layouts.insert(line, layout);
     return layout.get();
+}
+
+// ---------------------------------------------------------------- word wrap
+
+qreal PadView::wrapWidth() const
+{
+    return viewport()->width() - 2 * margin;
+}
+
+const std::vector<qsizetype> *PadView::countedStarts(int line) const
+{
+    if (!wrapOn || pad.lineLength(line) <= LongLine)
+        return nullptr;
+    auto it = countStarts.find(line);
+    if (it == countStarts.end()) {
+        if (countStarts.size() > 64)
+            countStarts.clear();
+        auto starts = std::make_shared<std::vector<qsizetype>>();
+        if (isCellLine(line))
+            cells.wrapRows(pad.mid(pad.lineStart(line), pad.lineLength(line)), wrapWidth(), starts.get());
+        it = countStarts.insert(line, starts);
+    }
+    return it.value()->empty() ? nullptr : it.value().get();
+}
+
+int PadView::countLine(int line) const
+{
+    if (!wrapOn)
+        return 1;
+    const qsizetype length = pad.lineLength(line);
+    if (length > LongLine) {
+        if (const std::vector<qsizetype> *starts = countedStarts(line))
+            return int(starts->size());
+    }
+    auto it = layouts.find(line);
+    if (it != layouts.end())
+        return it.value()->lineCount();
+    QString text = pad.mid(pad.lineStart(line), length);
+    if (length <= LongLine) {
+        const int counted = cells.wrapRows(text, wrapWidth());
+        if (counted > 0)
+            return counted;
+    }
+    return makeLayout(std::move(text), margin, -1, true)->lineCount();
+}
+
+void PadView::syncRows() const
+{
+    if (wrapOn && rows.lineCount() != pad.lineCount()) {
+        // The text was replaced behind the view's back: count it again.
+        layouts.clear();
+        countStarts.clear();
+        windows.clear();
+        rows.reset(pad.lineCount());
+        topBlock = std::clamp(topBlock, 0, pad.lineCount() - 1);
+        topSub = 0;
+        refreshTop();
+    }
+}
+
+int PadView::lineRows(int line) const
+{
+    if (!wrapOn)
+        return 1;
+    syncRows();
+    return rows.exactRowsOf(line);
+}
+
+qsizetype PadView::subStart(int line, int sub) const
+{
+    if (!wrapOn)
+        return 0;
+    if (const std::vector<qsizetype> *starts = countedStarts(line))
+        return (*starts)[std::size_t(std::clamp<qsizetype>(sub, 0, qsizetype(starts->size()) - 1))];
+    QTextLayout *layout = lineLayout(line);
+    return layout->lineAt(std::clamp(sub, 0, layout->lineCount() - 1)).textStart();
+}
+
+qsizetype PadView::subLength(int line, int sub) const
+{
+    if (!wrapOn)
+        return pad.lineLength(line);
+    if (const std::vector<qsizetype> *starts = countedStarts(line)) {
+        const std::size_t i = std::size_t(sub);
+        return (i + 1 < starts->size() ? (*starts)[i + 1] : pad.lineLength(line)) - (*starts)[i];
+    }
+    return lineLayout(line)->lineAt(sub).textLength();
+}
+
+int PadView::subOf(int line, qsizetype column) const
+{
+    if (!wrapOn)
+        return 0;
+    // A position belongs to the row it starts, the line's end to its last.
+    if (const std::vector<qsizetype> *starts = countedStarts(line))
+        return int(std::upper_bound(starts->begin(), starts->end(), column) - starts->begin()) - 1;
+    const QTextLine row = lineLayout(line)->lineForTextPosition(int(column));
+    return row.isValid() ? row.lineNumber() : 0;
+}
+
+PadView::RowLayout PadView::rowLayout(int line, int sub) const
+{
+    const std::vector<qsizetype> *starts = countedStarts(line);
+    if (!starts)
+        return {lineLayout(line), sub, 0};
+    // The row laid out with the row after it breaks where the whole line
+    // does, and is drawn and hit as a row that is not its line's last.
+    const std::size_t i = std::size_t(sub);
+    const qsizetype from = (*starts)[i];
+    const qsizetype to = i + 2 < starts->size() ? (*starts)[i + 2] : pad.lineLength(line);
+    const qsizetype key = pad.lineStart(line) + from;
+    auto it = windows.find(key);
+    if (it == windows.end()) {
+        if (windows.size() > 512)
+            windows.clear();
+        it = windows.insert(key, std::shared_ptr<QTextLayout>(
+                                     makeLayout(pad.mid(key, to - from), margin, -1, true).release()));
+    }
+    return {it.value().get(), 0, from};
+}
+
+void PadView::countThrough(int line) const
+{
+    if (!wrapOn || line < 0)
+        return;
+    line = std::min(line, rows.lineCount() - 1);
+    if (rows.countedThrough() > line || rows.allCounted())
+        return;
+    if (reporting || line - rows.countedThrough() < LongCount)
+        return;
+    // Many lines to count at once: told as work, a few thousand at a time.
+    auto *self = const_cast<PadView *>(this);
+    reporting = true;
+    emit self->workStarted();
+    const qint64 total = line + 1;
+    while (wrapOn && rows.countedThrough() <= std::min(line, rows.lineCount() - 1) && !rows.allCounted()) {
+        rows.countSome(ProgressStep);
+        emit self->workProgress(std::min<qint64>(rows.countedThrough(), total), total);
+    }
+    reporting = false;
+    emit self->workFinished();
+}
+
+int PadView::firstRowOf(int line) const
+{
+    if (!wrapOn)
+        return line;
+    syncRows();
+    countThrough(line - 1);
+    const int row = rows.exactFirstRow(line);
+    refreshTop();
+    return row;
+}
+
+PadRows::Place PadView::placeOfRow(int row) const
+{
+    if (!wrapOn)
+        return {std::clamp(row, 0, pad.lineCount() - 1), 0};
+    syncRows();
+    // Lines not counted yet take one row: the row's line is no further down
+    // than that estimate.
+    if (!reporting && rows.lineOfRow(row).line - rows.countedThrough() >= LongCount)
+        countThrough(rows.lineOfRow(row).line);
+    const PadRows::Place place = rows.exactLineOfRow(row);
+    refreshTop();
+    return place;
+}
+
+void PadView::refreshTop() const
+{
+    if (wrapOn)
+        topLine = rows.firstRow(topBlock) + topSub;
+}
+
+qreal PadView::rowY(int line, int sub) const
+{
+    if (!wrapOn)
+        return rowTop(line);
+    // Rows near the top are summed from it; others need their lines counted.
+    if (line >= topBlock && line - topBlock <= 512) {
+        qint64 row = -topSub;
+        for (int l = topBlock; l < line; ++l)
+            row += lineRows(l);
+        return contentTop() + qreal(row + sub) * rowHeight;
+    }
+    const int first = firstRowOf(line);
+    return contentTop() + qreal(qint64(first) + sub - topLine) * rowHeight;
+}
+
+qreal PadView::caretX(qsizetype position) const
+{
+    const int line = pad.lineOf(position);
+    const qsizetype column = position - pad.lineStart(line);
+    if (!wrapOn)
+        return columnX(line, column);
+    const RowLayout r = rowLayout(line, subOf(line, column));
+    return r.layout->lineAt(r.index).cursorToX(int(column - r.base));
+}
+
+qsizetype PadView::positionInRow(int line, int sub, qreal x, bool onCharacter) const
+{
+    const qsizetype start = pad.lineStart(line);
+    if (!wrapOn) {
+        if (onCharacter) {
+            if (isCellLine(line))
+                return start
+                       + std::clamp<qsizetype>(qsizetype(std::floor((x - margin) * 64 / advance64)), 0,
+                                               pad.lineLength(line));
+            return start + lineLayout(line)->lineAt(0).xToCursor(x, QTextLine::CursorOnCharacter);
+        }
+        return start + columnAt(line, x);
+    }
+    const RowLayout r = rowLayout(line, sub);
+    return start + r.base
+           + r.layout->lineAt(r.index).xToCursor(x, onCharacter ? QTextLine::CursorOnCharacter
+                                                               : QTextLine::CursorBetweenCharacters);
+}
+
+std::optional<qsizetype> PadView::verticalMove(qsizetype position, bool up, qreal x) const
+{
+    // QTextCursor's Up and Down: the row above or below, at the x kept.
+    int line = pad.lineOf(position);
+    int sub = subOf(line, position - pad.lineStart(line));
+    if (up) {
+        if (sub > 0) {
+            --sub;
+        } else if (line > 0) {
+            --line;
+            sub = lineRows(line) - 1;
+        } else {
+            return std::nullopt;
+        }
+    } else {
+        if (sub + 1 < lineRows(line)) {
+            ++sub;
+        } else if (line + 1 < pad.lineCount()) {
+            ++line;
+            sub = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return positionInRow(line, sub, x, false);
+}
+
+void PadView::resetWrap()
+{
+    layouts.clear();
+    countStarts.clear();
+    windows.clear();
+    if (!wrapOn)
+        return;
+    wrappedWidth = viewport()->width();
+    rows.reset(pad.lineCount());
+    topBlock = std::clamp(topBlock, 0, pad.lineCount() - 1);
+    topSub = 0;
+    refreshTop();
+    scheduleWrap();
+}
+
+void PadView::scheduleWrap()
+{
+    if (!wrapOn || rows.allCounted())
+        return;
+    // A small document is counted at once; a large one in slices from the
+    // event loop, the scroll bar growing as rows get known.
+    if (pad.lineCount() <= LongCount && pad.size() <= CountAtOnce) {
+        rows.exactRowCount();
+        refreshTop();
+        return;
+    }
+    if (!wrapTimer->isActive())
+        wrapTimer->start();
+}
+
+void PadView::wrapSlice()
+{
+    if (!wrapOn || rows.allCounted())
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    while (!rows.allCounted() && clock.elapsed() < 25)
+        rows.countSome(256);
+    refreshTop();
+    adjustScrollBars();
+    viewport()->update();
+    emit wrapProgress(rows.allCounted() ? rows.lineCount() : rows.countedThrough(), rows.lineCount());
+    if (!rows.allCounted())
+        wrapTimer->start();
 }
 
 qreal PadView::columnX(int line, qsizetype column) const
@@ -340,6 +657,19 @@ qreal PadView::measureLine(int line) const
     return width;
 }
 
+qreal PadView::contentTop() const
+{
+    if (topSub > 0 && wrapOn) {
+        // The bottom of the row above the top one, as laid out: its height
+        // follows the glyphs on it.
+        const RowLayout r = rowLayout(topBlock, topSub - 1);
+        const QTextLine row = r.layout->lineAt(r.index);
+        const qreal bottom = qreal(topSub - 1) * rowHeight + row.naturalTextRect().bottom() - row.y();
+        return qreal(topSub) * rowHeight - int(bottom);
+    }
+    return topLine == 0 ? margin : 0;
+}
+
 int PadView::rowTop(int line) const
 {
     return int(contentTop()) + (line - topLine) * rowHeight;
@@ -347,6 +677,54 @@ int PadView::rowTop(int line) const
 
 void PadView::adjustScrollBars()
 {
+    if (wrapOn) {
+        // QPlainTextEdit's range: rows less those of the last page, which
+        // counts the rows of the last lines whose tops fit in the view.
+        const int lines = pad.lineCount();
+        const int viewHeight = viewport()->height();
+        int vmax = 0;
+        int pageRows = 0;
+        if (isVisible()) {
+            const qreal visible = viewHeight - margin - 1;
+            qreal y = 0;
+            for (int line = lines - 1; line >= 0; --line) {
+                const int n = lineRows(line);
+                y += qreal(n) * rowHeight + lineBottomExtra(line);
+                if (y > visible) {
+                    int sub = 0;
+                    while (sub < n && qreal(sub) * rowHeight < y - visible)
+                        ++sub;
+                    pageRows += n - sub;
+                    break;
+                }
+                pageRows += n;
+            }
+            refreshTop();
+            vmax = std::max(0, rows.rowCount() - pageRows);
+        } else {
+            vmax = std::max(0, rows.rowCount() - 1);
+            const int spacing = fontMetrics().lineSpacing();
+            pageRows = spacing ? viewHeight / spacing : 0;
+        }
+        QScrollBar *vbar = verticalScrollBar();
+        QScrollBar *hbar = horizontalScrollBar();
+        syncingBar = true;
+        vbar->setRange(0, vmax);
+        vbar->setPageStep(pageRows);
+        hbar->setRange(0, 0);
+        hbar->setPageStep(viewport()->width());
+        vbar->setValue(topLine);
+        syncingBar = false;
+        if (vbar->value() != topLine) {
+            // The top is past the last page: the last page's top takes it.
+            const PadRows::Place place = rows.lineOfRow(vbar->value());
+            topBlock = place.line;
+            topSub = place.row;
+            refreshTop();
+            viewport()->update();
+        }
+        return;
+    }
     const int lines = pad.lineCount();
     const int viewHeight = viewport()->height();
     // Lines in view and the last page are the ones the plain-text layout has
@@ -378,19 +756,64 @@ void PadView::adjustScrollBars()
     QScrollBar *hbar = horizontalScrollBar();
     hbar->setRange(0, int(documentWidth) - viewport()->width());
     hbar->setPageStep(viewport()->width());
-    topLine = vbar->value();
+    topLine = topBlock = vbar->value();
+    topSub = 0;
 }
 
-void PadView::setTopLine(int line)
+void PadView::setTopRow(int row)
 {
-    verticalScrollBar()->setValue(std::clamp(line, 0, verticalScrollBar()->maximum()));
+    QScrollBar *vbar = verticalScrollBar();
+    if (wrapOn && row > vbar->maximum())
+        adjustScrollBars(); // rows counted since may have moved the range on
+    vbar->setValue(std::clamp(row, 0, vbar->maximum()));
+}
+
+void PadView::setTopBlock(int line, int sub)
+{
+    if (!wrapOn) {
+        setTopRow(line);
+        return;
+    }
+    const int row = firstRowOf(line) + sub;
+    if (row > verticalScrollBar()->maximum())
+        adjustScrollBars();
+    if (row <= verticalScrollBar()->maximum() && row != topLine) {
+        // The line and row are known: no need to find them from the number.
+        topBlock = line;
+        topSub = sub;
+        topLine = row;
+        syncingBar = true;
+        verticalScrollBar()->setValue(row);
+        syncingBar = false;
+        viewport()->update();
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImAnchorRectangle);
+        return;
+    }
+    setTopRow(row);
+}
+
+void PadView::setFirstVisibleRow(int row)
+{
+    if (wrapOn && row >= 0)
+        placeOfRow(row); // counts the lines through it
+    setTopRow(row);
 }
 
 void PadView::scrollContentsBy(int, int)
 {
     const int top = verticalScrollBar()->value();
-    if (top != topLine) {
-        topLine = top;
+    if (wrapOn) {
+        if (!syncingBar && top != topLine) {
+            const PadRows::Place place = rows.lineOfRow(top);
+            topBlock = place.line;
+            topSub = place.row;
+            topLine = top;
+            lineRows(topBlock);
+            refreshTop();
+        }
+    } else if (top != topLine) {
+        topLine = topBlock = top;
+        topSub = 0;
         const int lines = pad.lineCount();
         const int viewHeight = viewport()->height();
         const qreal before = widest;
@@ -406,7 +829,12 @@ void PadView::scrollContentsBy(int, int)
 void PadView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    layouts.clear(); // a line's width follows the viewport's
+    if (wrapOn && viewport()->width() != wrappedWidth) {
+        resetWrap(); // rows follow the width
+    } else {
+        layouts.clear(); // a line's width follows the viewport's
+        windows.clear();
+    }
     adjustScrollBars();
 }
 
@@ -432,6 +860,22 @@ QRect PadView::cursorRect() const
 {
     const int line = pad.lineOf(caret);
     const qsizetype column = caret - pad.lineStart(line);
+    if (wrapOn) {
+        const int sub = subOf(line, column);
+        const RowLayout r = rowLayout(line, sub);
+        const QTextLine row = r.layout->lineAt(r.index);
+        const int at = int(column - r.base);
+        const qreal x = row.cursorToX(at);
+        qreal width = 1;
+        if (overwrite) {
+            // As Qt has it, measured against the row's length less its start.
+            if (at < row.textLength() - row.textStart())
+                width += row.cursorToX(at + 1) - x;
+            else
+                width += QFontMetrics(QFont()).horizontalAdvance(QLatin1Char(' '));
+        }
+        return QRectF(x - horizontalScrollBar()->value(), rowY(line, sub), width, rowHeight).toRect();
+    }
     const qreal x = columnX(line, column);
     qreal width = 1;
     if (overwrite) {
@@ -445,51 +889,128 @@ QRect PadView::cursorRect() const
     return r.toRect();
 }
 
-qsizetype PadView::positionAt(const QPoint &point) const
+std::optional<QPoint> PadView::pointOfPosition(qsizetype position)
 {
-    const qreal y = point.y() - contentTop();
-    const int lines = pad.lineCount();
-    int line = topLine + int(std::floor(y / rowHeight));
-    line = std::clamp(line, 0, lines - 1);
-    const qreal top = qreal(line - topLine) * rowHeight;
-    if (y < top)
-        return pad.lineStart(line);
-    if (y >= top + rowHeight)
-        return pad.lineEnd(line);
-    const qreal x = point.x() + horizontalScrollBar()->value();
-    if (overwrite) {
-        // The character under the point, as Qt hits it in overwrite mode.
-        if (isCellLine(line))
-            return pad.lineStart(line)
-                   + std::clamp<qsizetype>(qsizetype(std::floor((x - margin) * 64 / advance64)), 0, pad.lineLength(line));
-        return pad.lineStart(line) + lineLayout(line)->lineAt(0).xToCursor(x, QTextLine::CursorOnCharacter);
-    }
-    return pad.lineStart(line) + columnAt(line, x);
+    if (position < 0 || position > pad.size())
+        return std::nullopt;
+    const int line = pad.lineOf(position);
+    const int sub = subOf(line, position - pad.lineStart(line));
+    const qreal y = wrapOn ? rowY(line, sub) : rowTop(line);
+    return QPointF(caretX(position) - horizontalScrollBar()->value(), y).toPoint();
 }
 
-void PadView::ensureVisibleLine(int line)
+int PadView::rowCount()
 {
-    // As QPlainTextEdit scrolls a line into view: a line below the view
-    // becomes the last whole line, one above it the first.
-    const qreal visibleTop = -contentTop();
-    const qreal visibleBottom = visibleTop + viewport()->height();
-    const qreal top = qreal(line - topLine) * rowHeight;
-    if (top + rowHeight >= visibleBottom) {
-        const qreal height = viewport()->height();
-        qreal h = rowHeight;
+    if (!wrapOn)
+        return pad.lineCount();
+    countThrough(pad.lineCount() - 1);
+    const int total = rows.exactRowCount();
+    refreshTop();
+    adjustScrollBars();
+    return total;
+}
+
+int PadView::rowCountSoFar() const
+{
+    return wrapOn ? rows.rowCount() : pad.lineCount();
+}
+
+bool PadView::hasRow(int row)
+{
+    if (row < 0)
+        return false;
+    if (!wrapOn)
+        return row < pad.lineCount();
+    const PadRows::Place place = placeOfRow(row);
+    return rows.firstRow(place.line) + place.row == row;
+}
+
+int PadView::rowOfPosition(qsizetype position)
+{
+    position = std::clamp<qsizetype>(position, 0, pad.size());
+    const int line = pad.lineOf(position);
+    return firstRowOf(line) + subOf(line, position - pad.lineStart(line));
+}
+
+qsizetype PadView::rowStart(int row)
+{
+    if (!hasRow(row))
+        return -1;
+    const PadRows::Place place = placeOfRow(row);
+    return pad.lineStart(place.line) + subStart(place.line, place.row);
+}
+
+qsizetype PadView::rowLength(int row)
+{
+    if (!hasRow(row))
+        return 0;
+    const PadRows::Place place = placeOfRow(row);
+    return subLength(place.line, place.row);
+}
+
+qsizetype PadView::positionAt(const QPoint &point, int *rowHit)
+{
+    // As QPlainTextEdit hits: the line whose rows span the point's y, from
+    // the top line on; above a line's rows its start, below them its end.
+    const qreal x = point.x() + horizontalScrollBar()->value();
+    const int lines = pad.lineCount();
+    qreal top = contentTop() - qreal(topSub) * rowHeight; // the top line's top
+    int line = topBlock;
+    qreal height = qreal(lineRows(line)) * rowHeight + lineBottomExtra(line);
+    while (line + 1 < lines && top + height <= point.y()) {
+        top += height;
+        ++line;
+        height = qreal(lineRows(line)) * rowHeight + lineBottomExtra(line);
+    }
+    while (line > 0 && top > point.y()) {
+        --line;
+        top -= qreal(lineRows(line)) * rowHeight + lineBottomExtra(line);
+    }
+    const int n = lineRows(line);
+    const qreal y = point.y() - top;
+    const int sub = int(std::floor(y / rowHeight));
+    qsizetype at = 0;
+    if (sub < 0)
+        at = pad.lineStart(line);
+    else if (sub >= n)
+        at = pad.lineEnd(line);
+    else if (wrapOn && y >= qreal(sub) * rowHeight + naturalRowHeight) // below the row's text, above the next
+        at = pad.lineStart(line) + subStart(line, sub) + subLength(line, sub);
+    else
+        at = positionInRow(line, sub, x, overwrite);
+    if (rowHit)
+        *rowHit = firstRowOf(line) + std::clamp(sub, 0, n - 1);
+    return at;
+}
+
+void PadView::ensureVisibleRow(int line, int sub)
+{
+    // As QPlainTextEdit scrolls a row into view: a row below the view
+    // becomes the last whole row, one above it the first.
+    const int viewHeight = viewport()->height();
+    const qreal y = rowY(line, sub);
+    if (y + naturalRowHeight >= viewHeight) {
+        const qreal height = viewHeight;
+        qreal h = qreal(sub) * rowHeight + naturalRowHeight;
         int block = line;
         int previousVisible = block;
         while (h < height && block > 0) {
             previousVisible = block;
             --block;
-            h += rowHeight;
+            h += qreal(lineRows(block)) * rowHeight;
         }
         const qreal offset = block == 0 ? -margin : 0;
-        if (!(h - offset <= height))
+        const int n = lineRows(block);
+        int l = 0;
+        while (l < n && !(h - offset - qreal(l) * rowHeight <= height))
+            ++l;
+        if (l >= n) {
             block = previousVisible;
-        setTopLine(block);
-    } else if (top < visibleTop) {
-        setTopLine(line);
+            l = 0;
+        }
+        setTopBlock(block, l);
+    } else if (y < 0) {
+        setTopBlock(line, sub);
     }
 }
 
@@ -498,10 +1019,11 @@ void PadView::ensureCursorVisible()
     const QRect visible = viewport()->rect();
     QRect r = cursorRect();
     if (r.top() < visible.top() || r.bottom() > visible.bottom()) {
-        ensureVisibleLine(pad.lineOf(caret));
+        const int line = pad.lineOf(caret);
+        ensureVisibleRow(line, subOf(line, caret - pad.lineStart(line)));
         r = cursorRect();
     }
-    if (r.left() < visible.left() || r.right() > visible.right()) {
+    if (!wrapOn && (r.left() < visible.left() || r.right() > visible.right())) {
         const int x = r.center().x() + horizontalScrollBar()->value() - visible.width() / 2;
         horizontalScrollBar()->setValue(x);
     }
@@ -515,7 +1037,7 @@ void PadView::paintEvent(QPaintEvent *event)
     const qreal offsetX = -horizontalScrollBar()->value();
     QRect clip = event->rect();
     const QRect view = viewport()->rect();
-    const qreal documentWidth = std::max<qreal>(view.width(), widest + 2 * margin);
+    const qreal documentWidth = wrapOn ? qreal(view.width()) : std::max<qreal>(view.width(), widest + 2 * margin);
     painter.setBrushOrigin(QPointF(offsetX, contentTop()));
     // The right margin stays clear of a selection, as in QPlainTextEdit.
     const int maxX = int(offsetX + documentWidth - margin + 1);
@@ -526,6 +1048,18 @@ void PadView::paintEvent(QPaintEvent *event)
     // A drag over the view shows where the drop goes instead of the caret.
     const bool caretShown = (caretOn && hasFocus()) || dropCaret >= 0;
     const int lines = pad.lineCount();
+    if (wrapOn) {
+        qreal y = contentTop();
+        for (int line = topBlock; line < lines && y <= view.height(); ++line) {
+            const int first = line == topBlock ? topSub : 0;
+            const qreal height = qreal(lineRows(line) - first) * rowHeight + lineBottomExtra(line);
+            if (y + height >= clip.top() && y <= clip.bottom())
+                drawWrappedLine(painter, line, first, y, clip, caretShown);
+            y += height;
+        }
+        refreshTop();
+        return;
+    }
     qreal y = contentTop();
     for (int line = topLine; line < lines; ++line) {
         const qreal height = rowHeight + lineBottomExtra(line);
@@ -534,6 +1068,110 @@ void PadView::paintEvent(QPaintEvent *event)
         y += height;
         if (y > view.height())
             break;
+    }
+}
+
+QList<QTextLayout::FormatRange> PadView::selectionsOf(qsizetype start, qsizetype length, bool caretShown) const
+{
+    QList<QTextLayout::FormatRange> selections;
+    const qsizetype selStart = std::min(caret, anchor) - start;
+    const qsizetype selEnd = std::max(caret, anchor) - start;
+    if (selStart < length + 1 && selEnd > 0 && selEnd > selStart) {
+        QTextLayout::FormatRange range;
+        range.start = int(selStart);
+        range.length = int(selEnd - selStart);
+        const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+        range.format.setBackground(palette().brush(group, QPalette::Highlight));
+        range.format.setForeground(palette().brush(group, QPalette::HighlightedText));
+        QStyleOption option;
+        option.initFrom(this);
+        if (style()->styleHint(QStyle::SH_RichText_FullWidthSelection, &option, this))
+            range.format.setProperty(QTextFormat::FullWidthSelection, true);
+        selections.append(range);
+    }
+    const bool caretHere = caretShown && caret >= start && caret <= start + length;
+    if (caretHere && overwrite && caret != start + length) {
+        QTextLayout::FormatRange range;
+        range.start = int(caret - start);
+        range.length = 1;
+        range.format.setForeground(palette().base());
+        range.format.setBackground(palette().text());
+        selections.append(range);
+    }
+    return selections;
+}
+
+void PadView::drawWrappedLine(QPainter &painter, int line, int firstSub, qreal top, const QRect &clip,
+                              bool caretShown)
+{
+    const qsizetype start = pad.lineStart(line);
+    const qsizetype length = pad.lineLength(line);
+    const qreal x = -horizontalScrollBar()->value();
+    QList<QTextLayout::FormatRange> selections = selectionsOf(start, length, caretShown);
+    const bool caretHere = caretShown && caret >= start && caret <= start + length;
+    const bool blockCaret = caretHere && overwrite && caret != start + length;
+    const bool composing = !preedit.isEmpty() && !readOnly && caret >= start && caret <= start + length;
+    const std::vector<qsizetype> *starts = countedStarts(line);
+    if (!starts) {
+        // The whole line's layout, its first row shown at the top given.
+        std::unique_ptr<QTextLayout> composed;
+        QTextLayout *layout = nullptr;
+        if (composing) {
+            composed = makeLayout(pad.mid(start, length), margin, int(caret - start), true);
+            layout = composed.get();
+        } else {
+            layout = lineLayout(line);
+        }
+        const QPointF offset(x, top - qreal(firstSub) * rowHeight);
+        layout->draw(&painter, offset, selections, clip);
+        if (composing && caretShown)
+            layout->drawCursor(&painter, offset, int(caret - start) + preeditCursor, 1);
+        else if (caretHere && !blockCaret)
+            layout->drawCursor(&painter, offset, int(caret - start), 1);
+        return;
+    }
+    // A long line of cells: each row is laid out with the row after it,
+    // which breaks where the whole line does, and only the row is shown.
+    const int caretSub = caretHere ? subOf(line, caret - start) : -1;
+    const int n = int(starts->size());
+    const int viewHeight = viewport()->height();
+    for (int sub = firstSub; sub < n; ++sub) {
+        const qreal y = top + qreal(sub - firstSub) * rowHeight;
+        if (y > viewHeight || y > clip.bottom())
+            break;
+        if (y + rowHeight < clip.top())
+            continue;
+        const RowLayout r = rowLayout(line, sub);
+        QList<QTextLayout::FormatRange> shifted;
+        for (const QTextLayout::FormatRange &range : std::as_const(selections)) {
+            // A selection from a row above starts before this one's layout.
+            const qsizetype s = std::max<qsizetype>(qsizetype(range.start) - r.base, -1);
+            const qsizetype e = qsizetype(range.start) + range.length - r.base;
+            if (e <= s || e < 0)
+                continue;
+            QTextLayout::FormatRange o = range;
+            o.start = int(s);
+            o.length = int(std::min<qsizetype>(e - s, INT_MAX / 2));
+            shifted.append(o);
+        }
+        const QRect band = clip.intersected(QRect(0, int(y), viewport()->width(), rowHeight));
+        painter.save();
+        painter.setClipRect(band, Qt::IntersectClip);
+        const QPointF offset(x, y);
+        const bool composingHere = composing && caretSub == sub;
+        if (composingHere) {
+            const qsizetype to = sub + 2 < n ? (*starts)[std::size_t(sub + 2)] : length;
+            std::unique_ptr<QTextLayout> composed =
+                makeLayout(pad.mid(start + r.base, to - r.base), margin, int(caret - start - r.base), true);
+            composed->draw(&painter, offset, shifted, band);
+            if (caretShown)
+                composed->drawCursor(&painter, offset, int(caret - start - r.base) + preeditCursor, 1);
+        } else {
+            r.layout->draw(&painter, offset, shifted, band);
+            if (caretSub == sub && !blockCaret)
+                r.layout->drawCursor(&painter, offset, int(caret - start - r.base), 1);
+        }
+        painter.restore();
     }
 }
 
@@ -643,9 +1281,17 @@ void PadView::textEdited(const PadText::Change &c)
     anchor = follow(anchor);
 
     const int line = c.line;
+    windows.clear();
+    if (wrapOn) {
+        // Only the lines the edit touched are counted again.
+        rows.applyChange(c);
+        // As in QPlainTextEdit the top stays the same line number.
+        topBlock = std::clamp(topBlock, 0, pad.lineCount() - 1);
+    }
     if (c.linesAdded || c.linesRemoved) {
         layouts.clear();
         cellLines.clear();
+        countStarts.clear();
         const auto at = widths.begin() + line + 1;
         if (c.linesRemoved)
             widths.erase(at, at + c.linesRemoved);
@@ -653,6 +1299,7 @@ void PadView::textEdited(const PadText::Change &c)
             widths.insert(widths.begin() + line + 1, std::size_t(c.linesAdded), -1.f);
     } else {
         layouts.remove(line);
+        countStarts.remove(line);
         auto it = cellLines.find(line);
         if (it != cellLines.end() && it.value() == 1 && c.added) {
             // The line stays one of plain cells when what came in is plain.
@@ -680,8 +1327,14 @@ void PadView::textEdited(const PadText::Change &c)
         for (float w : widths)
             widest = std::max<qreal>(widest, w);
     }
-    measureLine(line);
+    if (!wrapOn)
+        measureLine(line);
     const int top = topLine;
+    if (wrapOn) {
+        if (topSub >= lineRows(topBlock))
+            topSub = lineRows(topBlock) - 1;
+        refreshTop();
+    }
     adjustScrollBars();
     // Only the edited line changes, unless lines came or went.
     if (c.linesAdded || c.linesRemoved || top != topLine)
@@ -756,8 +1409,24 @@ void PadView::setCaret(qsizetype anchorAt, qsizetype position, bool keepX)
 void PadView::updateLines(int first, int last)
 {
     const int viewHeight = viewport()->height();
-    const int top = std::max(0, rowTop(first) - 1);
-    const int bottom = last >= pad.lineCount() - 1 ? viewHeight : std::min(viewHeight, rowTop(last + 1) + 1);
+    int top = 0;
+    int bottom = 0;
+    if (wrapOn) {
+        // Lines are walked from the top line: only those in view matter.
+        if (last < topBlock)
+            return;
+        qreal y = contentTop() - qreal(topSub) * rowHeight;
+        int line = topBlock;
+        for (; line < first && y <= viewHeight; ++line)
+            y += qreal(lineRows(line)) * rowHeight;
+        top = std::max(0, int(y) - 1);
+        for (; line <= last && line < pad.lineCount() && y <= viewHeight; ++line)
+            y += qreal(lineRows(line)) * rowHeight;
+        bottom = last >= pad.lineCount() - 1 ? viewHeight : std::min(viewHeight, int(y) + 1);
+    } else {
+        top = std::max(0, rowTop(first) - 1);
+        bottom = last >= pad.lineCount() - 1 ? viewHeight : std::min(viewHeight, rowTop(last + 1) + 1);
+    }
     if (bottom > top && top < viewHeight)
         viewport()->update(QRect(0, top, viewport()->width(), bottom - top));
 }
@@ -1021,8 +1690,30 @@ qsizetype PadView::moved(Move move, bool *ok) const
     case Move::WordRight:
         return nextWord(caret);
     case Move::LineStart:
+        if (wrapOn) {
+            const qsizetype start = pad.lineStart(line);
+            return start + subStart(line, subOf(line, caret - start));
+        }
+        return pad.lineStart(line);
+    case Move::BlockStart:
         return pad.lineStart(line);
     case Move::LineEnd:
+        if (wrapOn) {
+            // QTextCursor's end of a row: before the space a row ends with,
+            // unless it is the line's last row; a row broken inside a word
+            // ends where the next begins.
+            const qsizetype start = pad.lineStart(line);
+            const int sub = subOf(line, caret - start);
+            const qsizetype length = subLength(line, sub);
+            if (length == 0)
+                return pad.lineEnd(line);
+            qsizetype to = start + subStart(line, sub) + length;
+            if (sub < lineRows(line) - 1 && pad.at(to - 1).isSpace())
+                --to;
+            return to;
+        }
+        return pad.lineEnd(line);
+    case Move::BlockEnd:
         return pad.lineEnd(line);
     case Move::Start:
         return 0;
@@ -1030,12 +1721,17 @@ qsizetype PadView::moved(Move move, bool *ok) const
         return pad.size();
     case Move::Up:
     case Move::Down: {
+        const qreal x = stickyX >= 0 ? stickyX : caretX(caret);
+        if (wrapOn) {
+            const std::optional<qsizetype> to = verticalMove(caret, move == Move::Up, x);
+            *ok = to.has_value();
+            return to.value_or(caret);
+        }
         const int target = move == Move::Up ? line - 1 : line + 1;
         if (target < 0 || target >= pad.lineCount()) {
             *ok = false;
             return caret;
         }
-        const qreal x = stickyX >= 0 ? stickyX : columnX(line, caret - pad.lineStart(line));
         return pad.lineStart(target) + columnAt(target, x);
     }
     }
@@ -1052,10 +1748,8 @@ bool PadView::moveCursor(Move move, bool keep)
     }
     bool ok = false;
     const bool vertical = move == Move::Up || move == Move::Down;
-    if (vertical && stickyX < 0) {
-        const int line = pad.lineOf(caret);
-        stickyX = columnX(line, caret - pad.lineStart(line));
-    }
+    if (vertical && stickyX < 0)
+        stickyX = caretX(caret);
     const qsizetype to = moved(move, &ok);
     if (!ok)
         return false;
@@ -1065,15 +1759,17 @@ bool PadView::moveCursor(Move move, bool keep)
 
 void PadView::scrollPage(bool down, qreal *lastY)
 {
-    // A page down puts the first line not wholly in view at the top; a page
-    // up the line a page above the top, as QPlainTextEdit pages.
+    // A page down puts the first row not wholly in view at the top; a page
+    // up the row a page above the top, as QPlainTextEdit pages. Heights are
+    // measured from the top line's top.
     const int lines = pad.lineCount();
-    const qreal visibleTop = -contentTop();
+    const qreal visibleTop = qreal(topSub) * rowHeight - contentTop();
     const qreal visibleBottom = visibleTop + viewport()->height();
+    const auto heightOf = [&](int line) { return qreal(lineRows(line)) * rowHeight + lineBottomExtra(line); };
     if (down) {
-        int block = topLine;
+        int block = topBlock;
         qreal h = 0;
-        qreal height = rowHeight + lineBottomExtra(block);
+        qreal height = heightOf(block);
         bool atEnd = false;
         while (h + height <= visibleBottom) {
             if (block + 1 >= lines) {
@@ -1084,65 +1780,95 @@ void PadView::scrollPage(bool down, qreal *lastY)
             }
             h += height;
             ++block;
-            height = rowHeight + lineBottomExtra(block);
+            height = heightOf(block);
         }
-        if (!atEnd)
-            setTopLine(block);
+        if (!atEnd) {
+            const int n = lineRows(block);
+            const qreal diff = visibleBottom - h;
+            int sub = 0;
+            while (sub < n - 1 && !(qreal(sub) * rowHeight + naturalRowHeight > diff))
+                ++sub;
+            setTopBlock(block, sub);
+        }
     } else {
         const qreal pageTop = visibleTop - viewport()->height();
-        int block = topLine;
+        int block = topBlock;
         qreal h = 0;
         while (h >= pageTop) {
             if (block == 0) {
-                if (topLine == 0 && lastY)
+                if (topBlock == 0 && topSub == 0 && lastY)
                     *lastY = 0;
                 break;
             }
             --block;
-            h -= rowHeight;
+            h -= heightOf(block);
         }
-        if (!(0 >= pageTop - h)) {
-            if (block + 1 < lines && block + 1 != topLine)
+        const int n = lineRows(block);
+        const qreal diff = pageTop - h;
+        int sub = 0;
+        while (sub < n && !(qreal(sub) * rowHeight >= diff))
+            ++sub;
+        if (sub == n) {
+            if (block + 1 < lines && block + 1 != topBlock) {
                 ++block;
+                sub = 0;
+            } else {
+                --sub;
+            }
         }
-        setTopLine(block);
+        setTopBlock(block, sub);
     }
 }
 
 void PadView::pageUpDown(bool down, bool keep)
 {
-    // QPlainTextEdit's page moves: the view scrolls by a page of whole lines
-    // and the caret moves by lines, keeping its x, to where it was on screen.
+    // QPlainTextEdit's page moves: the view scrolls by a page of whole rows
+    // and the caret moves by rows, keeping its x, to where it was on screen.
     ensureCursorVisible();
-    if (!pageYValid)
-        pageY = cursorRect().top();
+    if (!pageYValid) {
+        const int line = pad.lineOf(caret);
+        pageY = wrapOn ? rowY(line, subOf(line, caret - pad.lineStart(line))) : cursorRect().top();
+    }
     qreal lastY = pageY;
     scrollPage(down, &lastY);
-    const int lines = pad.lineCount();
-    if (stickyX < 0) {
-        const int line = pad.lineOf(caret);
-        stickyX = columnX(line, caret - pad.lineStart(line));
-    }
+    if (stickyX < 0)
+        stickyX = caretX(caret);
     const qreal x = stickyX;
     qsizetype position = caret;
-    int line = pad.lineOf(caret);
-    // The caret's y against the page's, in the coordinates of the new top.
-    const auto yOf = [&](int l) { return qreal(l - topLine) * rowHeight + contentTop(); };
-    if (down) {
-        while (line + 1 < lines) {
-            ++line;
-            if (yOf(line) >= lastY)
+    const auto yOf = [&](qsizetype p) {
+        const int line = pad.lineOf(p);
+        return rowY(line, subOf(line, p - pad.lineStart(line)));
+    };
+    if (wrapOn) {
+        for (;;) {
+            const std::optional<qsizetype> next = verticalMove(position, !down, x);
+            if (!next)
+                break;
+            position = *next;
+            if (down ? !(yOf(position) < lastY) : !(yOf(position) > lastY))
                 break;
         }
     } else {
-        while (line > 0) {
-            --line;
-            if (yOf(line) <= lastY)
-                break;
+        const int lines = pad.lineCount();
+        int line = pad.lineOf(caret);
+        // The caret's y against the page's, in the coordinates of the new top.
+        const auto lineY = [&](int l) { return qreal(l - topLine) * rowHeight + contentTop(); };
+        if (down) {
+            while (line + 1 < lines) {
+                ++line;
+                if (lineY(line) >= lastY)
+                    break;
+            }
+        } else {
+            while (line > 0) {
+                --line;
+                if (lineY(line) <= lastY)
+                    break;
+            }
         }
+        if (line != pad.lineOf(caret))
+            position = pad.lineStart(line) + columnAt(line, x);
     }
-    if (line != pad.lineOf(caret))
-        position = pad.lineStart(line) + columnAt(line, x);
     const qsizetype oldCaret = caret;
     const qsizetype oldAnchor = anchor;
     setCaret(keep ? anchor : position, position, true);
@@ -1231,16 +1957,16 @@ void PadView::keyPressEvent(QKeyEvent *e)
         {QKeySequence::SelectPreviousWord, Move::WordLeft, true},
         {QKeySequence::SelectStartOfLine, Move::LineStart, true},
         {QKeySequence::SelectEndOfLine, Move::LineEnd, true},
-        {QKeySequence::SelectStartOfBlock, Move::LineStart, true},
-        {QKeySequence::SelectEndOfBlock, Move::LineEnd, true},
+        {QKeySequence::SelectStartOfBlock, Move::BlockStart, true},
+        {QKeySequence::SelectEndOfBlock, Move::BlockEnd, true},
         {QKeySequence::SelectStartOfDocument, Move::Start, true},
         {QKeySequence::SelectEndOfDocument, Move::End, true},
         {QKeySequence::SelectPreviousLine, Move::Up, true},
         {QKeySequence::SelectNextLine, Move::Down, true},
         {QKeySequence::MoveToNextWord, Move::WordRight, false},
         {QKeySequence::MoveToPreviousWord, Move::WordLeft, false},
-        {QKeySequence::MoveToEndOfBlock, Move::LineEnd, false},
-        {QKeySequence::MoveToStartOfBlock, Move::LineStart, false},
+        {QKeySequence::MoveToEndOfBlock, Move::BlockEnd, false},
+        {QKeySequence::MoveToStartOfBlock, Move::BlockStart, false},
         {QKeySequence::MoveToNextLine, Move::Down, false},
         {QKeySequence::MoveToPreviousLine, Move::Up, false},
         {QKeySequence::MoveToStartOfLine, Move::LineStart, false},
@@ -1763,8 +2489,9 @@ QVariant PadView::inputMethodQuery(Qt::InputMethodQuery query) const
         return cursorRect();
     case Qt::ImAnchorRectangle: {
         const int anchorLine = pad.lineOf(anchor);
-        const qreal x = columnX(anchorLine, anchor - pad.lineStart(anchorLine)) - horizontalScrollBar()->value();
-        return QRectF(x, contentTop() + qreal(anchorLine - topLine) * rowHeight, 1, rowHeight).toRect();
+        const qreal x = caretX(anchor) - horizontalScrollBar()->value();
+        const qreal y = rowY(anchorLine, subOf(anchorLine, anchor - pad.lineStart(anchorLine)));
+        return QRectF(x, y, 1, rowHeight).toRect();
     }
     case Qt::ImFont:
         return font();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/pad_cells.h"
+#include "editor/pad_rows.h"
 #include "editor/pad_text.h"
 
 #include <QAbstractScrollArea>
@@ -7,19 +9,26 @@
 #include <QHash>
 #include <QTextLayout>
 
-#include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
-// A view that shows and edits a PadText without word wrap, drawn and driven
-// as a QPlainTextEdit in NoWrap mode with the same font, palette and tab stop
-// distance would be. It never lays out a whole long line of plain one-cell
-// characters: such a row is drawn from the part in view, and columns and x
-// follow from each other by the font's one advance. Every line is one row
-// of the same height.
 class QMenu;
 class QMimeData;
+class QTimer;
 
+// A view that shows and edits a PadText, drawn and driven as a QPlainTextEdit
+// with the same font, palette and tab stop distance would be: without word
+// wrap as in NoWrap mode, with it as in WidgetWidth mode wrapping at word
+// boundaries or anywhere. It never lays out a whole long line of plain
+// one-cell characters: without wrap such a row is drawn from the part in
+// view, and columns and x follow from each other by the font's one advance;
+// with wrap its rows follow from character counts. Every row has the same
+// height.
+//
+// Wrapped rows are counted lazily into a PadRows: a query counts the lines
+// it needs, and a large document is counted in the background, the scroll
+// bar covering the rows known so far.
 class PadView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -56,12 +65,32 @@ public:
     void setReadOnly(bool on);
     bool isReadOnly() const { return readOnly; }
 
+    bool wordWrap() const { return wrapOn; }
+    void setWordWrap(bool on);
+
+    // Display rows: without wrap a row is a line. rowCount() counts every
+    // line; rowCountSoFar() takes the lines not counted yet for one row.
+    int rowCount();
+    int rowCountSoFar() const;
+    bool hasRow(int row); // counts only through that row
+    int rowOfPosition(qsizetype position);
+    // As QTextLine::textStart and textLength of the row, in text positions;
+    // -1 and 0 for a row that does not exist.
+    qsizetype rowStart(int row);
+    qsizetype rowLength(int row);
+    // The first row whose middle is in view, and scrolling a row to the top.
+    int firstVisibleRow() const { return topLine; }
+    void setFirstVisibleRow(int row);
+    int firstVisibleLine() const { return topLine; }
+    // The caret's top left at a position, in viewport coordinates, also for
+    // rows out of view; none for a position outside the text.
+    std::optional<QPoint> pointOfPosition(qsizetype position);
+
     // The caret in viewport coordinates.
     QRect cursorRect() const;
-    // The caret position nearest to a point of the viewport.
-    qsizetype positionAt(const QPoint &viewportPoint) const;
+    // The caret position nearest to a point of the viewport, and its row.
+    qsizetype positionAt(const QPoint &viewportPoint, int *row = nullptr);
     void ensureCursorVisible();
-    int firstVisibleLine() const { return topLine; }
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 public slots:
@@ -76,6 +105,14 @@ signals:
     void textChanged();
     void cursorPositionChanged();
     void selectionChanged();
+    // A query that counts many wrapped lines at once: progress in lines. A
+    // receiver may process events at workProgress.
+    void workStarted();
+    void workProgress(qint64 done, qint64 total);
+    void workFinished();
+    // Wrapped lines of a large document counted in the background so far;
+    // done == total at the end.
+    void wrapProgress(qint64 done, qint64 total);
     void copyAvailable(bool yes);
     void undoAvailable(bool available);
     void redoAvailable(bool available);
@@ -112,13 +149,22 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    enum class Move { Left, Right, WordLeft, WordRight, Up, Down, LineStart, LineEnd, Start, End };
+    enum class Move { Left, Right, WordLeft, WordRight, Up, Down, LineStart, LineEnd, BlockStart, BlockEnd, Start, End };
+    // A row of a line as a line of a layout: position 0 of the layout is
+    // `base` in the line.
+    struct RowLayout {
+        QTextLayout *layout = nullptr;
+        int index = 0;
+        qsizetype base = 0;
+    };
 
     void textEdited(const PadText::Change &change);
     void fontChanged();
     void adjustScrollBars();
-    void setTopLine(int line);
-    void ensureVisibleLine(int line);
+    void setTopLine(int line) { setTopRow(line); }
+    void setTopRow(int row);
+    void setTopBlock(int line, int sub);
+    void ensureVisibleRow(int line, int sub);
     void scrollPage(bool down, qreal *lastY);
     void pageUpDown(bool down, bool keep);
 
@@ -126,14 +172,44 @@ private:
     bool isCellLine(int line) const;
     QTextLayout *lineLayout(int line) const;
     // preeditAt: where the text being composed goes, -1 none.
-    std::unique_ptr<QTextLayout> makeLayout(QString text, qreal x, int preeditAt = -1) const;
+    std::unique_ptr<QTextLayout> makeLayout(QString text, qreal x, int preeditAt = -1, bool wrapped = false) const;
     qreal columnX(int line, qsizetype column) const; // content x, margin included
     qsizetype columnAt(int line, qreal x) const;
     qreal measureLine(int line) const;
     void drawRow(QPainter &painter, int line, qreal top, const QRect &clip, bool caretShown);
+    void drawWrappedLine(QPainter &painter, int line, int firstSub, qreal top, const QRect &clip, bool caretShown);
+    QList<QTextLayout::FormatRange> selectionsOf(qsizetype start, qsizetype length, bool caretShown) const;
+
+    // Word wrap.
+    qreal wrapWidth() const;
+    void resetWrap();
+    void scheduleWrap();
+    void wrapSlice();
+    int countLine(int line) const;
+    void syncRows() const;
+    // Row starts of a long line of cells counted without a layout; null
+    // when the line is laid out instead.
+    const std::vector<qsizetype> *countedStarts(int line) const;
+    int lineRows(int line) const; // exact
+    qsizetype subStart(int line, int sub) const; // in the line
+    qsizetype subLength(int line, int sub) const;
+    int subOf(int line, qsizetype column) const;
+    RowLayout rowLayout(int line, int sub) const;
+    // Counts lines from the top through `line`, reporting work when many.
+    void countThrough(int line) const;
+    int firstRowOf(int line) const; // exact
+    PadRows::Place placeOfRow(int row) const; // exact, clamped
+    void refreshTop() const;
+    qreal caretX(qsizetype position) const; // content x
+    qsizetype positionInRow(int line, int sub, qreal x, bool onCharacter) const;
+    qreal rowY(int line, int sub) const; // viewport y of a row's top
+    std::optional<qsizetype> verticalMove(qsizetype position, bool up, qreal x) const;
 
     int rowTop(int line) const; // viewport y of a line's top
-    qreal contentTop() const { return topLine == 0 ? margin : 0; }
+    // The top line's rows above the top are offset as QPlainTextEdit offsets
+    // them: by the bottom of the row before the top one in whole pixels,
+    // which may leave a pixel above the top row.
+    qreal contentTop() const;
     qreal lineBottomExtra(int line) const { return line == pad.lineCount() - 1 ? margin : 0; }
 
     qsizetype nextGrapheme(qsizetype position) const;
@@ -167,7 +243,13 @@ private:
     qsizetype caret = 0;
     qsizetype anchor = 0;
     qreal stickyX = -1; // content x kept by Up/Down and page moves
-    int topLine = 0;
+    // The top row, its line and its row in that line. Wrapped rows of lines
+    // above may be counted later: the line and sub-row stay, the number
+    // follows.
+    mutable int topLine = 0;
+    mutable int topBlock = 0;
+    mutable int topSub = 0;
+    bool syncingBar = false;
     qreal tabStop = 80;
     bool overwrite = false;
     bool readOnly = false;
@@ -195,6 +277,7 @@ private:
     // Geometry of the font, as the plain-text layout has it.
     qreal margin = 4;
     int rowHeight = 0;
+    qreal naturalRowHeight = 0; // the row's height before it is rounded up
     qreal advance = 0;
     qint64 advance64 = 0; // advance in 1/64 px, as the layout adds it up
     bool cellsByCount = false;
@@ -203,9 +286,20 @@ private:
     mutable QHash<int, std::shared_ptr<QTextLayout>> layouts;
     // Which lines are long lines of one-cell characters: -1 unknown.
     mutable QHash<int, int> cellLines;
-    mutable std::array<quint8, 65536> cellClass{};
+    mutable PadCells cells;
     // Natural widths of the lines measured so far (-1 not yet), as the
     // plain-text layout knows only the lines it has laid out.
     mutable std::vector<float> widths;
     mutable qreal widest = 0;
+
+    bool wrapOn = false;
+    mutable PadRows rows;
+    QTimer *wrapTimer = nullptr;
+    int wrappedWidth = -1;
+    mutable bool reporting = false;
+    Qt::ScrollBarPolicy unwrappedPolicies[2] = {Qt::ScrollBarAsNeeded, Qt::ScrollBarAsNeeded};
+    mutable QHash<int, std::shared_ptr<std::vector<qsizetype>>> countStarts; // empty: not countable
+    // Layouts of rows of long counted lines, each with the row after it, by
+    // the row's start in the text.
+    mutable QHash<qsizetype, std::shared_ptr<QTextLayout>> windows;
 };
