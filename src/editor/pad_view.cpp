@@ -198,6 +198,12 @@ void PadView::setWordWrap(bool on)
     viewport()->update();
 }
 
+void PadView::setCursorWidth(int width)
+{
+    caretPixels = std::max(0, width);
+    viewport()->update();
+}
+
 void PadView::setOverwriteMode(bool on)
 {
     overwrite = on;
@@ -1125,9 +1131,9 @@ void PadView::drawWrappedLine(QPainter &painter, int line, int firstSub, qreal t
         const QPointF offset(x, top - qreal(firstSub) * rowHeight);
         layout->draw(&painter, offset, selections, clip);
         if (composing && caretShown)
-            layout->drawCursor(&painter, offset, int(caret - start) + preeditCursor, 1);
+            layout->drawCursor(&painter, offset, int(caret - start) + preeditCursor, caretPixels);
         else if (caretHere && !blockCaret)
-            layout->drawCursor(&painter, offset, int(caret - start), 1);
+            layout->drawCursor(&painter, offset, int(caret - start), caretPixels);
         return;
     }
     // A long line of cells: each row is laid out with the row after it,
@@ -1165,11 +1171,11 @@ void PadView::drawWrappedLine(QPainter &painter, int line, int firstSub, qreal t
                 makeLayout(pad.mid(start + r.base, to - r.base), margin, int(caret - start - r.base), true);
             composed->draw(&painter, offset, shifted, band);
             if (caretShown)
-                composed->drawCursor(&painter, offset, int(caret - start - r.base) + preeditCursor, 1);
+                composed->drawCursor(&painter, offset, int(caret - start - r.base) + preeditCursor, caretPixels);
         } else {
             r.layout->draw(&painter, offset, shifted, band);
             if (caretSub == sub && !blockCaret)
-                r.layout->drawCursor(&painter, offset, int(caret - start - r.base), 1);
+                r.layout->drawCursor(&painter, offset, int(caret - start - r.base), caretPixels);
         }
         painter.restore();
     }
@@ -1223,9 +1229,9 @@ void PadView::drawRow(QPainter &painter, int line, qreal top, const QRect &clip,
         }
         layout->draw(&painter, offset, selections, clip);
         if (composing && caretShown)
-            layout->drawCursor(&painter, offset, int(caret - start) + preeditCursor, 1);
+            layout->drawCursor(&painter, offset, int(caret - start) + preeditCursor, caretPixels);
         else if (caretColumn >= 0)
-            layout->drawCursor(&painter, offset, caretColumn, 1);
+            layout->drawCursor(&painter, offset, caretColumn, caretPixels);
         return;
     }
 
@@ -1260,9 +1266,9 @@ void PadView::drawRow(QPainter &painter, int line, qreal top, const QRect &clip,
     }
     part->draw(&painter, offset, partSelections, clip);
     if (composingHere && caretShown)
-        part->drawCursor(&painter, offset, int(caret - start - from) + preeditCursor, 1);
+        part->drawCursor(&painter, offset, int(caret - start - from) + preeditCursor, caretPixels);
     else if (caretColumn >= from && caretColumn <= to)
-        part->drawCursor(&painter, offset, int(caretColumn - from), 1);
+        part->drawCursor(&painter, offset, int(caretColumn - from), caretPixels);
 }
 
 // ---------------------------------------------------------------- edits

@@ -59,6 +59,9 @@ public:
 
     void setTabStopDistance(qreal distance);
     qreal tabStopDistance() const { return tabStop; }
+    // The caret's width in pixels, 1 by default; 0 hides it.
+    void setCursorWidth(int width);
+    int cursorWidth() const { return caretPixels; }
     void setOverwriteMode(bool on);
     bool overwriteMode() const { return overwrite; }
     // Read-only keeps the caret and selection by keyboard and mouse.
@@ -252,6 +255,7 @@ private:
     bool syncingBar = false;
     qreal tabStop = 80;
     bool overwrite = false;
+    int caretPixels = 1;
     bool readOnly = false;
     bool caretOn = false;
     bool dragging = false;
