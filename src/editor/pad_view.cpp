@@ -36,6 +36,8 @@ constexpr qsizetype Context = 64;
 // a query that must count more at once reports its work, a step at a time.
 constexpr int LongCount = 20000;
 constexpr int ProgressStep = 4096;
+// Lines counted at most in one slice of background counting.
+constexpr int SliceLines = 1 << 16;
 // Up to this size (and LongCount lines) wrapped rows are counted at once.
 constexpr qsizetype CountAtOnce = qsizetype(4) << 20;
 
@@ -170,6 +172,8 @@ void PadView::setWordWrap(bool on)
     wrapOn = on;
     // The top line stays at the top; nothing is counted before it is needed.
     const int line = topBlock;
+    // Switched off while counting in the background: say it stopped.
+    const bool stopped = !on && wrapTimer->isActive();
     if (on) {
         unwrappedPolicies[0] = horizontalScrollBarPolicy();
         unwrappedPolicies[1] = verticalScrollBarPolicy();
@@ -196,6 +200,8 @@ void PadView::setWordWrap(bool on)
     if (!on)
         adjustScrollBars();
     viewport()->update();
+    if (stopped)
+        emit wrapProgress(0, 0);
 }
 
 void PadView::setCursorWidth(int width)
@@ -602,7 +608,9 @@ void PadView::wrapSlice()
         return;
     QElapsedTimer clock;
     clock.start();
-    while (!rows.allCounted() && clock.elapsed() < 25)
+    // At most 25 ms and SliceLines lines a slice: the window keeps answering,
+    // and the progress shown moves in steps even where counting is quick.
+    for (int lines = 0; !rows.allCounted() && clock.elapsed() < 25 && lines < SliceLines; lines += 256)
         rows.countSome(256);
     refreshTop();
     adjustScrollBars();
@@ -649,12 +657,8 @@ qreal PadView::measureLine(int line) const
         return known;
     qreal width = 0;
     if (isCellLine(line)) {
-        // Trailing spaces are no part of a line's natural width.
-        const qsizetype start = pad.lineStart(line);
-        qsizetype end = pad.lineEnd(line);
-        while (end > start && pad.at(end - 1) == QLatin1Char(' '))
-            --end;
-        width = qreal((end - start) * advance64) / 64;
+        // Unwrapped, Qt's natural width of a line counts its trailing spaces.
+        width = qreal(pad.lineLength(line) * advance64) / 64;
     } else {
         width = lineLayout(line)->lineAt(0).naturalTextWidth();
     }

@@ -114,7 +114,7 @@ signals:
     void workProgress(qint64 done, qint64 total);
     void workFinished();
     // Wrapped lines of a large document counted in the background so far;
-    // done == total at the end.
+    // done == total at the end, (0, 0) when wrap goes off before it.
     void wrapProgress(qint64 done, qint64 total);
     void copyAvailable(bool yes);
     void undoAvailable(bool available);

@@ -834,7 +834,8 @@ void TestMemoPad::longWrapQueryReportsProgress()
 void TestMemoPad::largeDocumentWrapsInBackground()
 {
     auto memo = makeMemo();
-    const int pairs = TMemoPad::LongWrap;
+    // Enough lines that counting takes several slices of the event loop.
+    const int pairs = 5 * TMemoPad::LongWrap;
     memo->setText(rowPairs(pairs, columns));
     QSignalSpy progress(memo.get(), &TMemoPad::wrapProgress);
     memo->setWordWrap(true);
