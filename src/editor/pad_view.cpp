@@ -1099,10 +1099,11 @@ QList<QTextLayout::FormatRange> PadView::selectionsOf(qsizetype start, qsizetype
             range.format.setProperty(QTextFormat::FullWidthSelection, true);
         selections.append(range);
     }
-    const bool caretHere = caretShown && caret >= start && caret <= start + length;
-    if (caretHere && overwrite && caret != start + length) {
+    const qsizetype shown = shownCaret();
+    const bool caretHere = caretShown && shown >= start && shown <= start + length;
+    if (caretHere && overwrite && shown != start + length) {
         QTextLayout::FormatRange range;
-        range.start = int(caret - start);
+        range.start = int(shown - start);
         range.length = 1;
         range.format.setForeground(palette().base());
         range.format.setBackground(palette().text());
@@ -1118,8 +1119,9 @@ void PadView::drawWrappedLine(QPainter &painter, int line, int firstSub, qreal t
     const qsizetype length = pad.lineLength(line);
     const qreal x = -horizontalScrollBar()->value();
     QList<QTextLayout::FormatRange> selections = selectionsOf(start, length, caretShown);
-    const bool caretHere = caretShown && caret >= start && caret <= start + length;
-    const bool blockCaret = caretHere && overwrite && caret != start + length;
+    const qsizetype shown = shownCaret();
+    const bool caretHere = caretShown && shown >= start && shown <= start + length;
+    const bool blockCaret = caretHere && overwrite && shown != start + length;
     const bool composing = !preedit.isEmpty() && !readOnly && caret >= start && caret <= start + length;
     const std::vector<qsizetype> *starts = countedStarts(line);
     if (!starts) {
@@ -1137,12 +1139,12 @@ void PadView::drawWrappedLine(QPainter &painter, int line, int firstSub, qreal t
         if (composing && caretShown)
             layout->drawCursor(&painter, offset, int(caret - start) + preeditCursor, caretPixels);
         else if (caretHere && !blockCaret)
-            layout->drawCursor(&painter, offset, int(caret - start), caretPixels);
+            layout->drawCursor(&painter, offset, int(shown - start), caretPixels);
         return;
     }
     // A long line of cells: each row is laid out with the row after it,
     // which breaks where the whole line does, and only the row is shown.
-    const int caretSub = caretHere ? subOf(line, caret - start) : -1;
+    const int caretSub = caretHere ? subOf(line, shown - start) : -1;
     const int n = int(starts->size());
     const int viewHeight = viewport()->height();
     for (int sub = firstSub; sub < n; ++sub) {
@@ -1179,7 +1181,7 @@ void PadView::drawWrappedLine(QPainter &painter, int line, int firstSub, qreal t
         } else {
             r.layout->draw(&painter, offset, shifted, band);
             if (caretSub == sub && !blockCaret)
-                r.layout->drawCursor(&painter, offset, int(caret - start - r.base), caretPixels);
+                r.layout->drawCursor(&painter, offset, int(shown - start - r.base), caretPixels);
         }
         painter.restore();
     }
@@ -1191,33 +1193,10 @@ void PadView::drawRow(QPainter &painter, int line, qreal top, const QRect &clip,
     const qsizetype length = pad.lineLength(line);
     const QPointF offset(-horizontalScrollBar()->value(), top);
 
-    QList<QTextLayout::FormatRange> selections;
-    const qsizetype selStart = std::min(caret, anchor) - start;
-    const qsizetype selEnd = std::max(caret, anchor) - start;
-    if (selStart < length + 1 && selEnd > 0 && selEnd > selStart) {
-        QTextLayout::FormatRange range;
-        range.start = int(selStart);
-        range.length = int(selEnd - selStart);
-        const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
-        range.format.setBackground(palette().brush(group, QPalette::Highlight));
-        range.format.setForeground(palette().brush(group, QPalette::HighlightedText));
-        QStyleOption option;
-        option.initFrom(this);
-        if (style()->styleHint(QStyle::SH_RichText_FullWidthSelection, &option, this))
-            range.format.setProperty(QTextFormat::FullWidthSelection, true);
-        selections.append(range);
-    }
-    const qsizetype shown = dropCaret >= 0 ? dropCaret : caret;
+    const QList<QTextLayout::FormatRange> selections = selectionsOf(start, length, caretShown);
+    const qsizetype shown = shownCaret();
     const bool caretHere = caretShown && shown >= start && shown <= start + length;
     const bool blockCaret = caretHere && overwrite && shown != start + length;
-    if (blockCaret) {
-        QTextLayout::FormatRange range;
-        range.start = int(shown - start);
-        range.length = 1;
-        range.format.setForeground(palette().base());
-        range.format.setBackground(palette().text());
-        selections.append(range);
-    }
     const int caretColumn = caretHere && !blockCaret ? int(shown - start) : -1;
 
     // Text being composed shows at the caret, in a layout of its own.

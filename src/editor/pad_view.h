@@ -181,6 +181,8 @@ private:
     qreal measureLine(int line) const;
     void drawRow(QPainter &painter, int line, qreal top, const QRect &clip, bool caretShown);
     void drawWrappedLine(QPainter &painter, int line, int firstSub, qreal top, const QRect &clip, bool caretShown);
+    // The caret as drawn: where a drop would go while text is dragged over.
+    qsizetype shownCaret() const { return dropCaret >= 0 ? dropCaret : caret; }
     QList<QTextLayout::FormatRange> selectionsOf(qsizetype start, qsizetype length, bool caretShown) const;
 
     // Word wrap.

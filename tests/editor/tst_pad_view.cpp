@@ -3,6 +3,7 @@
 // same keys.
 #include "editor/pad_view.h"
 #include "memo_test_support.h"
+#include "pad_test_support.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,15 +18,6 @@
 #include <functional>
 
 namespace {
-
-// Rows of block art: the blocks, the box drawing characters, cycled.
-QString blockArtLine(int columns)
-{
-    QString line;
-    for (int i = 0; i < columns; ++i)
-        line += i % 2 ? QChar(0x2580 + (i / 2) % 32) : QChar(0x2500 + (i / 2) % 128);
-    return line;
-}
 
 QString numberedLines(int count, int width = 0)
 {
@@ -75,55 +67,6 @@ struct Pair {
         }
     }
 };
-
-void focus(QWidget *widget)
-{
-    widget->activateWindow();
-    QApplication::setActiveWindow(widget);
-    widget->setFocus();
-    QTRY_VERIFY(widget->hasFocus());
-}
-
-QImage grabbed(QWidget *widget, bool focused)
-{
-    if (focused)
-        focus(widget);
-    QApplication::processEvents();
-    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// Where two images differ, for the failure message.
-QString firstDifference(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return QStringLiteral("sizes differ");
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return QStringLiteral("first difference at %1,%2").arg(x).arg(y);
-    return QString();
-}
-
-// Keys as text: "type:abc" types its characters one event each (a surrogate
-// pair as one), anything else is a key sequence such as "Ctrl+Shift+Left".
-void press(QWidget *widget, const QString &token)
-{
-    if (token.startsWith(QLatin1String("type:"))) {
-        const QString text = token.mid(5);
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            const QString unit = text.mid(i, n);
-            i += n - 1;
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, unit);
-            QApplication::sendEvent(widget, &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, unit);
-            QApplication::sendEvent(widget, &release);
-        }
-        return;
-    }
-    const QKeyCombination combination = QKeySequence::fromString(token)[0];
-    QTest::keyClick(widget, combination.key(), combination.keyboardModifiers());
-}
 
 // A step on both widgets: "insert:text" inserts it, "setPlainText:text"
 // replaces the text, anything else is a key for press().

@@ -5,6 +5,7 @@
 #include "editor/pad_cells.h"
 #include "editor/pad_view.h"
 #include "memo_test_support.h"
+#include "pad_test_support.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -28,14 +29,6 @@ struct RowSpan {
 char *toString(const RowSpan &r)
 {
     return QTest::toString(QStringLiteral("(%1,%2)").arg(r.start).arg(r.length));
-}
-
-QString blockArt(int columns)
-{
-    QString line;
-    for (int i = 0; i < columns; ++i)
-        line += i % 2 ? QChar(0x2580 + (i / 2) % 32) : QChar(0x2500 + (i / 2) % 128);
-    return line;
 }
 
 QString randomWords(int words, quint32 seed, bool withSpaceRuns = false)
@@ -140,49 +133,6 @@ struct WrapPair {
     }
 };
 
-void focus(QWidget *widget)
-{
-    widget->activateWindow();
-    QApplication::setActiveWindow(widget);
-    widget->setFocus();
-    QTRY_VERIFY(widget->hasFocus());
-}
-
-QImage grabbed(QWidget *widget, bool focused)
-{
-    if (focused)
-        focus(widget);
-    QApplication::processEvents();
-    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QString firstDifference(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return QStringLiteral("sizes differ");
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return QStringLiteral("first difference at %1,%2").arg(x).arg(y);
-    return QString();
-}
-
-void press(QWidget *widget, const QString &token)
-{
-    if (token.startsWith(QLatin1String("type:"))) {
-        const QString text = token.mid(5);
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(widget, &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(widget, &release);
-        }
-        return;
-    }
-    const QKeyCombination combination = QKeySequence::fromString(token)[0];
-    QTest::keyClick(widget, combination.key(), combination.keyboardModifiers());
-}
-
 // The caret's rectangle; QPlainTextEdit's may stand a pixel higher when the
 // top row is inside a line, which the view does not follow yet.
 void compareCaret(const QRect &actual, const QRect &expected)
@@ -240,8 +190,8 @@ void TestPadWrap::countedRowsAsLayout_data()
         QTest::newRow("random words " + at) << randomWords(400, 1) << w;
         QTest::newRow("space runs " + at) << randomWords(400, 2, true) << w;
         QTest::newRow("prose " + at) << prose().repeated(8) << w;
-        QTest::newRow("block art " + at) << blockArt(1500) << w;
-        QTest::newRow("art and words " + at) << (blockArt(30) + QLatin1Char(' ') + randomWords(50, 3)).repeated(6) << w;
+        QTest::newRow("block art " + at) << blockArtLine(1500) << w;
+        QTest::newRow("art and words " + at) << (blockArtLine(30) + QLatin1Char(' ') + randomWords(50, 3)).repeated(6) << w;
         QTest::newRow("long word " + at) << QStringLiteral("ab ") + QString(700, QLatin1Char('q')) + QStringLiteral(" cd") << w;
     }
 }
@@ -270,7 +220,7 @@ void TestPadWrap::rowsAsPlainTextEdit_data()
     const QString mixed = QStringLiteral("a\tb\tc tabbed\twords\tgo\tacross\tthe\trow\tand\tbeyond\n")
                           + QStringLiteral("wide 漢字かな漢字かな漢字かな漢字かな漢字かな漢字かな漢字かな end\n")
                           + QStringLiteral("combining e\u0301e\u0301e\u0301 a\u0308o\u0308 ").repeated(6) + QLatin1Char('\n')
-                          + blockArt(130) + QLatin1Char('\n') + QString(90, QLatin1Char('w')) + QLatin1Char('\n')
+                          + blockArtLine(130) + QLatin1Char('\n') + QString(90, QLatin1Char('w')) + QLatin1Char('\n')
                           + QStringLiteral("runs      of       spaces          between           words  ").repeated(3)
                           + QStringLiteral("\n\n") + prose().repeated(3);
     QTest::newRow("mixed narrow") << mixed << QSize(200, 300);
@@ -278,7 +228,7 @@ void TestPadWrap::rowsAsPlainTextEdit_data()
     QTest::newRow("random words") << randomWords(600, 11, true) << QSize(333, 200);
     QTest::newRow("empty") << QString() << QSize(300, 200);
     QTest::newRow("long line") << QStringLiteral("top\n") + longLine() + QStringLiteral("\nbottom") << QSize(355, 200);
-    QTest::newRow("long art line") << blockArt(9000) + QLatin1Char('\n') + prose() << QSize(300, 200);
+    QTest::newRow("long art line") << blockArtLine(9000) + QLatin1Char('\n') + prose() << QSize(300, 200);
 }
 
 void TestPadWrap::rowsAsPlainTextEdit()
@@ -304,7 +254,7 @@ void TestPadWrap::paintsAsPlainTextEdit_data()
     QTest::addColumn<bool>("overwrite");
 
     const QString words = randomWords(300, 5, true);
-    const QString art = QStringLiteral("art\n") + blockArt(6000) + QStringLiteral("\nend ") + prose();
+    const QString art = QStringLiteral("art\n") + blockArtLine(6000) + QStringLiteral("\nend ") + prose();
     const QString longWords = QStringLiteral("first\n") + randomWords(1200, 9) + QStringLiteral("\nlast");
     QTest::newRow("top") << words << 10 << 10 << 0 << false;
     QTest::newRow("selection over rows") << words << 20 << 260 << 0 << false;
@@ -349,7 +299,7 @@ void TestPadWrap::keysAsPlainTextEdit_data()
 
     const QString words = randomWords(500, 21, true);
     const QString mixed = QStringLiteral("x ") + QString(70, QLatin1Char('m')) + QStringLiteral(" tail\n")
-                          + randomWords(80, 4) + QLatin1Char('\n') + blockArt(5000) + QLatin1Char('\n') + prose();
+                          + randomWords(80, 4) + QLatin1Char('\n') + blockArtLine(5000) + QLatin1Char('\n') + prose();
     const QStringList downs{"Down", "Down", "Down", "End", "Down", "Home", "Down", "End", "Up", "Up"};
     QTest::newRow("down and ends") << words << 5 << downs;
     QTest::newRow("broken words") << mixed << 0 << downs;
@@ -416,7 +366,7 @@ void TestPadWrap::rowsAfterEditsAndResize()
 void TestPadWrap::hitsAsPlainTextEdit()
 {
     WrapPair pair(QStringLiteral("x ") + QString(70, QLatin1Char('m')) + QStringLiteral(" tail\n") + randomWords(200, 6)
-                  + QLatin1Char('\n') + blockArt(6000));
+                  + QLatin1Char('\n') + blockArtLine(6000));
     for (int scroll : {0, 3, 20}) {
         pair.edit.verticalScrollBar()->setValue(scroll);
         pair.view.verticalScrollBar()->setValue(scroll);
