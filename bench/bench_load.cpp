@@ -139,7 +139,7 @@ void BM_Load(benchmark::State &state, const BenchFile *file)
         QApplication::processEvents();
     }
     state.SetBytesProcessed(state.iterations() * file->bytes);
-    state.counters["lines"] = form->Memo1->document()->blockCount();
+    state.counters["lines"] = form->Memo1->lineCount();
 }
 
 int peakChild(const QString &path)
