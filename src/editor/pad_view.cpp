@@ -124,6 +124,7 @@ void PadView::setPlainText(QString text)
     widths.assign(std::size_t(pad.lineCount()), -1);
     widest = 0;
     topLine = topBlock = topSub = 0;
+    topFracture = 0;
     resetWrap();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -190,6 +191,7 @@ void PadView::setWordWrap(bool on)
     pageYValid = false;
     topBlock = line;
     topSub = 0;
+    topFracture = 0;
     resetWrap();
     topLine = on ? rows.firstRow(line) : line;
     horizontalScrollBar()->setValue(0);
@@ -383,6 +385,7 @@ void PadView::syncRows() const
         rows.reset(pad.lineCount());
         topBlock = std::clamp(topBlock, 0, pad.lineCount() - 1);
         topSub = 0;
+        topFracture = 0;
         refreshTop();
     }
 }
@@ -583,6 +586,7 @@ void PadView::resetWrap()
     rows.reset(pad.lineCount());
     topBlock = std::clamp(topBlock, 0, pad.lineCount() - 1);
     topSub = 0;
+    topFracture = 0;
     refreshTop();
     scheduleWrap();
 }
@@ -667,17 +671,39 @@ qreal PadView::measureLine(int line) const
     return width;
 }
 
-qreal PadView::contentTop() const
+qreal PadView::topOffset(int line, int sub) const
 {
-    if (topSub > 0 && wrapOn) {
+    if (sub > 0 && wrapOn) {
+        if (sub > lineRows(line))
+            return 0;
         // The bottom of the row above the top one, as laid out: its height
-        // follows the glyphs on it.
-        const RowLayout r = rowLayout(topBlock, topSub - 1);
+        // follows the glyphs on it and need not be whole pixels.
+        const RowLayout r = rowLayout(line, sub - 1);
         const QTextLine row = r.layout->lineAt(r.index);
-        const qreal bottom = qreal(topSub - 1) * rowHeight + row.naturalTextRect().bottom() - row.y();
-        return qreal(topSub) * rowHeight - int(bottom);
+        return qreal(sub - 1) * rowHeight + row.naturalTextRect().bottom() - row.y();
     }
-    return topLine == 0 ? margin : 0;
+    return line == 0 && sub == 0 ? -margin : 0;
+}
+
+void PadView::moveTop(int line, int sub)
+{
+    if (line == topBlock && sub == topSub)
+        return;
+    // The old top's offset as laid out now; a line gone takes no fraction.
+    const bool known = topBlock < pad.lineCount();
+    const qreal before = known ? topShift() : 0;
+    const bool down = line > topBlock || (line == topBlock && sub > topSub);
+    topBlock = line;
+    topSub = sub;
+    if (!known || !viewport()->isVisible() || !viewport()->updatesEnabled()) {
+        topFracture = 0; // nothing scrolled: the new offset as it is
+        return;
+    }
+    // The pixels scroll by the move cut towards zero; lines' heights are
+    // whole pixels, so only the offsets' fractions decide what is left.
+    const qreal move = before - topOffset(line, sub);
+    const qreal fraction = move - std::floor(move);
+    topFracture = down ? (fraction > 0 ? fraction - 1 : 0) : fraction;
 }
 
 int PadView::rowTop(int line) const
@@ -728,8 +754,7 @@ void PadView::adjustScrollBars()
         if (vbar->value() != topLine) {
             // The top is past the last page: the last page's top takes it.
             const PadRows::Place place = rows.lineOfRow(vbar->value());
-            topBlock = place.line;
-            topSub = place.row;
+            moveTop(place.line, place.row);
             refreshTop();
             viewport()->update();
         }
@@ -766,8 +791,8 @@ void PadView::adjustScrollBars()
     QScrollBar *hbar = horizontalScrollBar();
     hbar->setRange(0, int(documentWidth) - viewport()->width());
     hbar->setPageStep(viewport()->width());
-    topLine = topBlock = vbar->value();
-    topSub = 0;
+    moveTop(vbar->value(), 0);
+    topLine = topBlock;
 }
 
 void PadView::setTopRow(int row)
@@ -789,8 +814,7 @@ void PadView::setTopBlock(int line, int sub)
         adjustScrollBars();
     if (row <= verticalScrollBar()->maximum() && row != topLine) {
         // The line and row are known: no need to find them from the number.
-        topBlock = line;
-        topSub = sub;
+        moveTop(line, sub);
         topLine = row;
         syncingBar = true;
         verticalScrollBar()->setValue(row);
@@ -815,15 +839,14 @@ void PadView::scrollContentsBy(int, int)
     if (wrapOn) {
         if (!syncingBar && top != topLine) {
             const PadRows::Place place = rows.lineOfRow(top);
-            topBlock = place.line;
-            topSub = place.row;
+            moveTop(place.line, place.row);
             topLine = top;
             lineRows(topBlock);
             refreshTop();
         }
     } else if (top != topLine) {
-        topLine = topBlock = top;
-        topSub = 0;
+        moveTop(top, 0);
+        topLine = top;
         const int lines = pad.lineCount();
         const int viewHeight = viewport()->height();
         const qreal before = widest;
@@ -884,7 +907,7 @@ QRect PadView::cursorRect() const
             else
                 width += QFontMetrics(QFont()).horizontalAdvance(QLatin1Char(' '));
         }
-        return QRectF(x - horizontalScrollBar()->value(), rowY(line, sub), width, rowHeight).toRect();
+        return QRectF(x - horizontalScrollBar()->value(), caretTop(rowY(line, sub)), width, rowHeight).toRect();
     }
     const qreal x = columnX(line, column);
     qreal width = 1;
@@ -894,8 +917,8 @@ QRect PadView::cursorRect() const
         else // QPlainTextEdit measures this space in the default font, not the text's
             width += QFontMetrics(QFont()).horizontalAdvance(QLatin1Char(' '));
     }
-    const QRectF r(x - horizontalScrollBar()->value(), contentTop() + qreal(line - topLine) * rowHeight, width,
-                   rowHeight);
+    const QRectF r(x - horizontalScrollBar()->value(), caretTop(contentTop() + qreal(line - topLine) * rowHeight),
+                   width, rowHeight);
     return r.toRect();
 }
 
@@ -905,7 +928,7 @@ std::optional<QPoint> PadView::pointOfPosition(qsizetype position)
         return std::nullopt;
     const int line = pad.lineOf(position);
     const int sub = subOf(line, position - pad.lineStart(line));
-    const qreal y = wrapOn ? rowY(line, sub) : rowTop(line);
+    const qreal y = caretTop(wrapOn ? rowY(line, sub) : rowTop(line));
     return QPointF(caretX(position) - horizontalScrollBar()->value(), y).toPoint();
 }
 
@@ -960,24 +983,33 @@ qsizetype PadView::rowLength(int row)
 
 qsizetype PadView::positionAt(const QPoint &point, int *rowHit)
 {
+    // QPlainTextEdit::cursorForPosition maps the point to whole pixels of
+    // the content; its mouse events keep the fraction.
+    const qreal shift = topShift();
+    return hitAt(QPointF(point.x(), std::trunc(point.y() + shift) - shift), rowHit);
+}
+
+qsizetype PadView::hitAt(const QPointF &point, int *rowHit)
+{
     // As QPlainTextEdit hits: the line whose rows span the point's y, from
     // the top line on; above a line's rows its start, below them its end.
     const qreal x = point.x() + horizontalScrollBar()->value();
     const int lines = pad.lineCount();
-    qreal top = contentTop() - qreal(topSub) * rowHeight; // the top line's top
+    const qreal pointY = point.y() + topShift(); // the top line's top is 0
+    qreal top = 0;
     int line = topBlock;
     qreal height = qreal(lineRows(line)) * rowHeight + lineBottomExtra(line);
-    while (line + 1 < lines && top + height <= point.y()) {
+    while (line + 1 < lines && top + height <= pointY) {
         top += height;
         ++line;
         height = qreal(lineRows(line)) * rowHeight + lineBottomExtra(line);
     }
-    while (line > 0 && top > point.y()) {
+    while (line > 0 && top > pointY) {
         --line;
         top -= qreal(lineRows(line)) * rowHeight + lineBottomExtra(line);
     }
     const int n = lineRows(line);
-    const qreal y = point.y() - top;
+    const qreal y = pointY - top;
     const int sub = int(std::floor(y / rowHeight));
     qsizetype at = 0;
     if (sub < 0)
@@ -1048,7 +1080,7 @@ void PadView::paintEvent(QPaintEvent *event)
     QRect clip = event->rect();
     const QRect view = viewport()->rect();
     const qreal documentWidth = wrapOn ? qreal(view.width()) : std::max<qreal>(view.width(), widest + 2 * margin);
-    painter.setBrushOrigin(QPointF(offsetX, contentTop()));
+    painter.setBrushOrigin(QPointF(offsetX, -topShift()));
     // The right margin stays clear of a selection, as in QPlainTextEdit.
     const int maxX = int(offsetX + documentWidth - margin + 1);
     clip.setRight(std::min(clip.right(), maxX));
@@ -1147,7 +1179,8 @@ void PadView::drawWrappedLine(QPainter &painter, int line, int firstSub, qreal t
     const int caretSub = caretHere ? subOf(line, shown - start) : -1;
     const int n = int(starts->size());
     const int viewHeight = viewport()->height();
-    for (int sub = firstSub; sub < n; ++sub) {
+    // The row above the top one may reach a pixel into the view.
+    for (int sub = std::max(0, firstSub - 1); sub < n; ++sub) {
         const qreal y = top + qreal(sub - firstSub) * rowHeight;
         if (y > viewHeight || y > clip.bottom())
             break;
@@ -1321,7 +1354,7 @@ void PadView::textEdited(const PadText::Change &c)
     const int top = topLine;
     if (wrapOn) {
         if (topSub >= lineRows(topBlock))
-            topSub = lineRows(topBlock) - 1;
+            moveTop(topBlock, lineRows(topBlock) - 1);
         refreshTop();
     }
     adjustScrollBars();
@@ -2098,7 +2131,7 @@ void PadView::mousePressEvent(QMouseEvent *event)
     const qsizetype oldCaret = caret;
     const qsizetype oldAnchor = anchor;
     const QPoint point = event->position().toPoint();
-    const qsizetype at = positionAt(point);
+    const qsizetype at = hitAt(point);
     if (!(event->modifiers() & Qt::ShiftModifier)) {
         setCaret(at, at);
         wordFrom = wordTo = -1;
@@ -2121,7 +2154,7 @@ void PadView::mouseMoveEvent(QMouseEvent *event)
     const qsizetype oldCaret = caret;
     const qsizetype oldAnchor = anchor;
     const QPoint point = event->position().toPoint();
-    const qsizetype at = positionAt(point);
+    const qsizetype at = hitAt(point);
     if (wordFrom >= 0)
         extendByWords(at, point.x() + horizontalScrollBar()->value());
     else
@@ -2151,7 +2184,7 @@ void PadView::mouseReleaseEvent(QMouseEvent *event)
         // The X11 selection goes in at the point.
         const qsizetype oldCaret = caret;
         const qsizetype oldAnchor = anchor;
-        const qsizetype at = positionAt(event->position().toPoint());
+        const qsizetype at = hitAt(event->position().toPoint());
         setCaret(at, at);
         wordFrom = wordTo = -1;
         afterUserAction(oldCaret, oldAnchor);
@@ -2168,7 +2201,7 @@ void PadView::mouseDoubleClickEvent(QMouseEvent *event)
     }
     const qsizetype oldCaret = caret;
     const qsizetype oldAnchor = anchor;
-    const qsizetype at = positionAt(event->position().toPoint());
+    const qsizetype at = hitAt(event->position().toPoint());
     if (pad.lineLength(pad.lineOf(at)) > 0) {
         const qsizetype from = wordStart(at);
         setCaret(from, wordEnd(from));
@@ -2352,7 +2385,7 @@ void PadView::dragMoveEvent(QDragMoveEvent *event)
         event->ignore();
         return;
     }
-    setDropCaret(positionAt(dragPos));
+    setDropCaret(hitAt(dragPos));
     event->acceptProposedAction();
 }
 
@@ -2374,7 +2407,7 @@ void PadView::dropEvent(QDropEvent *event)
     }
     const qsizetype oldCaret = caret;
     const qsizetype oldAnchor = anchor;
-    const qsizetype at = positionAt(event->position().toPoint());
+    const qsizetype at = hitAt(event->position().toPoint());
     wordFrom = wordTo = -1;
     // Whatever the insertion does is one undo step.
     beginEdit();
@@ -2479,7 +2512,7 @@ QVariant PadView::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImAnchorRectangle: {
         const int anchorLine = pad.lineOf(anchor);
         const qreal x = caretX(anchor) - horizontalScrollBar()->value();
-        const qreal y = rowY(anchorLine, subOf(anchorLine, anchor - pad.lineStart(anchorLine)));
+        const qreal y = caretTop(rowY(anchorLine, subOf(anchorLine, anchor - pad.lineStart(anchorLine))));
         return QRectF(x, y, 1, rowHeight).toRect();
     }
     case Qt::ImFont:

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QTextLayout>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -211,11 +212,24 @@ private:
     std::optional<qsizetype> verticalMove(qsizetype position, bool up, qreal x) const;
 
     int rowTop(int line) const; // viewport y of a line's top
-    // The top line's rows above the top are offset as QPlainTextEdit offsets
-    // them: by the bottom of the row before the top one in whole pixels,
-    // which may leave a pixel above the top row.
-    qreal contentTop() const;
+    // How far the top line's top stands above the view, as QPlainTextEdit
+    // has it: the bottom of the text of the row before the top one (the top
+    // margin's negative on the first row), less the fraction of a pixel its
+    // last scroll left over. topOffset leaves the fraction out.
+    qreal topOffset(int line, int sub) const;
+    qreal topShift() const { return topOffset(topBlock, topSub) + topFracture; }
+    // The viewport y of the top row's top.
+    qreal contentTop() const { return qreal(topSub) * rowHeight - topShift(); }
+    // Moves the top as a scroll of QPlainTextEdit does, keeping the fraction.
+    void moveTop(int line, int sub);
+    // QPlainTextEdit places the caret with the offset cut to whole pixels,
+    // while it draws with the fractional one.
+    qreal caretTop(qreal y) const { return y + topShift() - std::trunc(topShift()); }
     qreal lineBottomExtra(int line) const { return line == pad.lineCount() - 1 ? margin : 0; }
+
+    // The caret position nearest to a point of the viewport as the mouse
+    // hits it.
+    qsizetype hitAt(const QPointF &viewportPoint, int *row = nullptr);
 
     qsizetype nextGrapheme(qsizetype position) const;
     qsizetype previousGrapheme(qsizetype position) const;
@@ -254,6 +268,9 @@ private:
     mutable int topLine = 0;
     mutable int topBlock = 0;
     mutable int topSub = 0;
+    // What QPlainTextEdit keeps of a scroll that did not come to whole
+    // pixels: its rows stand off the top row's offset by this much.
+    mutable qreal topFracture = 0;
     bool syncingBar = false;
     qreal tabStop = 80;
     bool overwrite = false;

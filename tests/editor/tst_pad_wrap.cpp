@@ -72,7 +72,7 @@ struct WrapPair {
     QPlainTextEdit edit;
     PadView view;
 
-    WrapPair(const QString &text, QSize size = QSize(320, 200))
+    WrapPair(const QString &text, QSize size = QSize(320, 200), const QFont &font = testFont())
     {
         edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
         edit.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -80,7 +80,7 @@ struct WrapPair {
         edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         view.setWordWrap(true);
         for (QAbstractScrollArea *w : {static_cast<QAbstractScrollArea *>(&edit), static_cast<QAbstractScrollArea *>(&view)}) {
-            w->setFont(testFont());
+            w->setFont(font);
             w->setFixedSize(size);
         }
         edit.setPlainText(text);
@@ -129,18 +129,24 @@ struct WrapPair {
         cursor.setPosition(int(anchor));
         cursor.setPosition(int(position), QTextCursor::KeepAnchor);
         edit.setTextCursor(cursor);
+        // setTextCursor scrolls the caret into view; the view leaves that to
+        // its caller. Where the rows stand depends on how the view got there.
         view.setSelection(anchor, position);
+        view.ensureCursorVisible();
     }
 };
 
-// The caret's rectangle; QPlainTextEdit's may stand a pixel higher when the
-// top row is inside a line, which the view does not follow yet.
 void compareCaret(const QRect &actual, const QRect &expected)
 {
-    QCOMPARE(actual.x(), expected.x());
-    QCOMPARE(actual.size(), expected.size());
-    QVERIFY2(std::abs(actual.y() - expected.y()) <= 1,
-             qPrintable(QStringLiteral("caret at y %1, expected %2").arg(actual.y()).arg(expected.y())));
+    QCOMPARE(actual, expected);
+}
+
+QFont sizedFont(const QString &family, int pixels)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
 }
 
 const QString &longLine()
@@ -165,6 +171,8 @@ private slots:
     void rowsAsPlainTextEdit();
     void paintsAsPlainTextEdit_data();
     void paintsAsPlainTextEdit();
+    void scrollsAsPlainTextEdit_data();
+    void scrollsAsPlainTextEdit();
     void keysAsPlainTextEdit_data();
     void keysAsPlainTextEdit();
     void rowsAfterEditsAndResize();
@@ -286,9 +294,94 @@ void TestPadWrap::paintsAsPlainTextEdit()
     compareCaret(pair.view.cursorRect(), pair.edit.cursorRect());
     const QImage expected = grabbed(&pair.edit, true);
     const QImage actual = grabbed(&pair.view, true);
-    for (const char *row : {"scrolled", "long art scrolled selected", "long art from above", "long words scrolled"})
-        QEXPECT_FAIL(row, "scrolled into a line by the scroll bar, the rows stand a pixel off Qt's", Continue);
     QVERIFY2(expected == actual, qPrintable(firstDifference(expected, actual)));
+}
+
+void TestPadWrap::scrollsAsPlainTextEdit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QList<int>>("scrolls");
+    QTest::addColumn<bool>("hidden");
+
+    // Down and up again inside wrapped lines: a row scrolled down to stands
+    // a pixel lower than the same row scrolled up to, the top row's offset
+    // being a fraction of a pixel that each scroll cuts its own way.
+    const QList<int> scrolls{9, 5, 14, 13, 30, 2, 0, 7, 8, 21};
+    const QString words = randomWords(400, 5, true);
+    const QString art = QStringLiteral("art\n") + blockArtLine(6000) + QStringLiteral("\nend ") + prose();
+    const QString lines = QStringLiteral("first\n") + randomWords(150, 9) + QLatin1Char('\n') + randomWords(150, 10)
+                          + QStringLiteral("\nlast");
+    const QFont mono16 = testFont();
+    QTest::newRow("words") << words << mono16 << 300 << 900 << scrolls << false;
+    QTest::newRow("words caret") << words << mono16 << 640 << 640 << scrolls << false;
+    QTest::newRow("long art") << art << mono16 << 1500 << 2400 << scrolls << false;
+    QTest::newRow("lines") << lines << mono16 << 700 << 1500 << scrolls << false;
+    QTest::newRow("hidden words") << words << mono16 << 300 << 900 << scrolls << true;
+    QTest::newRow("hidden long art") << art << mono16 << 1500 << 2400 << scrolls << true;
+    // Sizes whose rows leave more than half a pixel under the text.
+    for (int pixels : {13, 19}) {
+        const QFont font = sizedFont(QStringLiteral("DejaVu Sans Mono"), pixels);
+        const QByteArray size = " " + QByteArray::number(pixels) + "px";
+        QTest::newRow("words" + size) << words << font << 300 << 900 << scrolls << false;
+        QTest::newRow("long art" + size) << art << font << 1500 << 2400 << scrolls << false;
+        QTest::newRow("hidden lines" + size) << lines << font << 700 << 1500 << scrolls << true;
+    }
+    QTest::newRow("proportional") << words << sizedFont(QStringLiteral("DejaVu Sans"), 13) << 300 << 900 << scrolls
+                                  << false;
+}
+
+void TestPadWrap::scrollsAsPlainTextEdit()
+{
+    QFETCH(QString, text);
+    QFETCH(QFont, font);
+    QFETCH(int, anchor);
+    QFETCH(int, position);
+    QFETCH(QList<int>, scrolls);
+    QFETCH(bool, hidden);
+
+    WrapPair pair(text, QSize(320, 200), font);
+    pair.setSelection(anchor, position);
+    focus(&pair.edit);
+    focus(&pair.view);
+    for (int i = 0; i < scrolls.size(); ++i) {
+        const QByteArray step = "scroll " + QByteArray::number(scrolls[i]);
+        // Scrolled while hidden, QPlainTextEdit keeps no fraction.
+        const bool hide = hidden && i == 0;
+        if (hide) {
+            pair.edit.hide();
+            pair.view.hide();
+        }
+        pair.edit.verticalScrollBar()->setValue(scrolls[i]);
+        pair.view.verticalScrollBar()->setValue(scrolls[i]);
+        if (hide) {
+            pair.edit.show();
+            pair.view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&pair.edit));
+            QVERIFY(QTest::qWaitForWindowExposed(&pair.view));
+        }
+        QVERIFY2(pair.view.verticalScrollBar()->value() == pair.edit.verticalScrollBar()->value(), step);
+        QVERIFY2(pair.view.cursorRect() == pair.edit.cursorRect(), step);
+        for (int p : {anchor, position, anchor + 37, position - 29}) {
+            QTextCursor cursor(pair.edit.document());
+            cursor.setPosition(p);
+            QVERIFY2(pair.view.pointOfPosition(p).value_or(QPoint(-1, -1)) == pair.edit.cursorRect(cursor).topLeft(),
+                     step + " position " + QByteArray::number(p));
+        }
+        // Hits along the rows' edges at the top, and across the view.
+        for (int y = -2; y < pair.view.viewport()->height() + 3; y += y < 30 ? 1 : 11) {
+            for (int x = 1; x < pair.view.viewport()->width(); x += 61) {
+                const QPoint point(x, y);
+                QVERIFY2(pair.view.positionAt(point) == pair.edit.cursorForPosition(point).position(),
+                         step + " at " + QByteArray::number(x) + "," + QByteArray::number(y));
+            }
+        }
+        const QImage expected = grabbed(&pair.edit, true);
+        const QImage actual = grabbed(&pair.view, true);
+        QVERIFY2(expected == actual, qPrintable(QString::fromLatin1(step) + QLatin1Char(' ') + firstDifference(expected, actual)));
+    }
 }
 
 void TestPadWrap::keysAsPlainTextEdit_data()
