@@ -308,21 +308,11 @@ Workload &longLine()
     Workload &workload = longLineWorkload;
     if (!workload.memo) {
         workload.memo = makeMemo();
-        QString line = makeDocument(2 * 1000 * 1000, 3);
-        line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        workload.memo->setText(line);
+        workload.memo->setText(makeLongLine());
         workload.memo->setSelStart(1000 * 1000);
         workload.memo->viewport()->repaint();
     }
     return workload;
-}
-
-void sendKey(QWidget *to, int key, Qt::KeyboardModifiers modifiers, const QString &text = QString())
-{
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(to, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(to, &release);
 }
 
 void BM_LongLineType(benchmark::State &state)

@@ -36,21 +36,6 @@ QString withLineFeeds(QString text)
     return text;
 }
 
-QString longLineText()
-{
-    QString line = makeDocument(2 * 1000 * 1000, 3);
-    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    return line;
-}
-
-void sendKey(QWidget *to, int key, Qt::KeyboardModifiers modifiers, const QString &text = QString())
-{
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(to, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(to, &release);
-}
-
 // The text is made outside the timing; the view takes it over whole, as the
 // loader would hand it its decoded text.
 void BM_Open50MB(benchmark::State &state)
@@ -84,7 +69,7 @@ PadView &longLineView()
 {
     if (!longLine) {
         longLine = makeView();
-        longLine->setPlainText(longLineText());
+        longLine->setPlainText(makeLongLine());
         longLine->setCursorPosition(1000 * 1000);
         longLine->ensureCursorVisible();
         longLine->viewport()->repaint();
@@ -96,7 +81,7 @@ void BM_OpenLongLine(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        QString line = longLineText();
+        QString line = makeLongLine();
         state.ResumeTiming();
         auto view = makeView();
         view->setPlainText(std::move(line));

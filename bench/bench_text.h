@@ -1,8 +1,11 @@
 #pragma once
 // Generated text shared by the benchmarks.
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QString>
+#include <QWidget>
 
 #include <iterator>
 
@@ -28,4 +31,21 @@ inline QString makeDocument(qsizetype bytes, quint32 seed)
         text += QStringLiteral("\r\n");
     }
     return text;
+}
+
+// One line of 2 MB: the document's lines joined by spaces.
+inline QString makeLongLine()
+{
+    QString line = makeDocument(2 * 1000 * 1000, 3);
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return line;
+}
+
+// A key pressed and released, as the keyboard sends it.
+inline void sendKey(QWidget *to, int key, Qt::KeyboardModifiers modifiers, const QString &text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(to, &release);
 }

@@ -149,6 +149,20 @@ QFont sizedFont(const QString &family, int pixels)
     return font;
 }
 
+// Shows the view wrapped at 320 x 200 in the test font; the characters a
+// row holds.
+int showWrapped(PadView &view)
+{
+    view.setWordWrap(true);
+    view.setFont(testFont());
+    view.setFixedSize(320, 200);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return 0;
+    const qreal cell = QFontMetricsF(testFont()).horizontalAdvance(QLatin1Char(' '));
+    return int((view.viewport()->width() - 8) / cell);
+}
+
 const QString &longLine()
 {
     static const QString line = [] {
@@ -485,13 +499,8 @@ void TestPadWrap::backgroundCountReachesEveryRow()
 {
     // Lines of 3 rows each at this width, known without counting.
     PadView view;
-    view.setWordWrap(true);
-    view.setFont(testFont());
-    view.setFixedSize(320, 200);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    const qreal cell = QFontMetricsF(testFont()).horizontalAdvance(QLatin1Char(' '));
-    const int columns = int((view.viewport()->width() - 8) / cell);
+    const int columns = showWrapped(view);
+    QVERIFY(columns > 0);
     const QString line = QString(columns * 2 + 5, QLatin1Char('k'));
     const int lines = 50000;
     QStringList all;
@@ -516,13 +525,8 @@ void TestPadWrap::backgroundCountReachesEveryRow()
 void TestPadWrap::farQueryReportsWork()
 {
     PadView view;
-    view.setWordWrap(true);
-    view.setFont(testFont());
-    view.setFixedSize(320, 200);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    const qreal cell = QFontMetricsF(testFont()).horizontalAdvance(QLatin1Char(' '));
-    const int columns = int((view.viewport()->width() - 8) / cell);
+    const int columns = showWrapped(view);
+    QVERIFY(columns > 0);
     // Two rows a line.
     const QString line = QString(columns + 3, QLatin1Char('z'));
     const int lines = 300000;
