@@ -6,7 +6,7 @@
 
 #include "bench_memory.h"
 #include "bench_text.h"
-#include "editor/pad_view.h"
+#include "pad/pad_view.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "editor/Tmemopad.h"
 
 #include "editor/nfo_clipboard.h"
-#include "editor/pad_cells.h"
+#include "pad/pad_cells.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/pad_view.h"
+#include "pad/pad_view.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "editor/pad_text.h"
+#include "pad/pad_text.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "editor/pad_rows.h"
+#include "pad/pad_rows.h"
 
 #include <QtAlgorithms>
 

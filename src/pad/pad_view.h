@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/pad_cells.h"
-#include "editor/pad_rows.h"
-#include "editor/pad_text.h"
+#include "pad/pad_cells.h"
+#include "pad/pad_rows.h"
+#include "pad/pad_text.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>

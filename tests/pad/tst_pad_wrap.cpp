@@ -2,9 +2,9 @@
 // wrapping at word boundaries or anywhere, with the same font, size and
 // text: the same rows, pixels, scroll range and caret after the same keys;
 // and the rows counted from characters against QTextLayout's own lines.
-#include "editor/pad_cells.h"
-#include "editor/pad_view.h"
-#include "memo_test_support.h"
+#include "pad/pad_cells.h"
+#include "pad/pad_view.h"
+#include "editor/memo_test_support.h"
 #include "pad_test_support.h"
 
 #include <QAbstractTextDocumentLayout>

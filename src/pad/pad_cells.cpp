@@ -1,4 +1,4 @@
-#include "editor/pad_cells.h"
+#include "pad/pad_cells.h"
 
 #include <QFontMetricsF>
 #include <QRawFont>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/pad_text.h"
+#include "pad/pad_text.h"
 
 #include <QtGlobal>
 

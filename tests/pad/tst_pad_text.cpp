@@ -2,7 +2,7 @@
 // random places, line queries after each, and the undo history walked back
 // and forth.
 
-#include "editor/pad_text.h"
+#include "pad/pad_text.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

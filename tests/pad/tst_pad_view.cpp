@@ -1,8 +1,8 @@
 // PadView against a QPlainTextEdit in NoWrap mode with the same font, size
 // and text: the same pixels, geometry, text, caret and selection after the
 // same keys.
-#include "editor/pad_view.h"
-#include "memo_test_support.h"
+#include "pad/pad_view.h"
+#include "editor/memo_test_support.h"
 #include "pad_test_support.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // line: random resets, edits of a real text, slices of counting and queries,
 // with every call of the counter checked against the lines the answer needs.
 
-#include "editor/pad_rows.h"
-#include "editor/pad_text.h"
+#include "pad/pad_rows.h"
+#include "pad/pad_text.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "editor/pad_view.h"
+#include "pad/pad_view.h"
 
 #include <QApplication>
 #include <QAction>
