@@ -71,8 +71,9 @@ public:
     // The whole text was replaced: everything laid out goes, the top is the
     // first row.
     void textReplaced();
-    // An edit of the text, as the text reports it.
-    void applyChange(const PadText::Change &change);
+    // An edit of the text, as the text reports it; true when the edited
+    // line now takes another number of rows, moving every line below it.
+    bool applyChange(const PadText::Change &change);
     // The surface's size changed: layouts follow its width, and so do the
     // wrapped rows when widthChanged.
     bool widthChanged() const;

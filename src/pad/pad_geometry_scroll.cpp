@@ -368,9 +368,11 @@ std::pair<int, int> PadGeometry::bandOfLines(int first, int last) const
     return {top, bottom};
 }
 
-void PadGeometry::applyChange(const PadText::Change &c)
+bool PadGeometry::applyChange(const PadText::Change &c)
 {
     const int line = c.line;
+    // The rows the line took before, unknown when it was not counted.
+    const int rowsBefore = wrapOn && line < rows.lineCount() && rows.isCounted(line) ? rows.rowsOf(line) : -1;
     windows.clear();
     if (wrapOn) {
         // Only the lines the edit touched are counted again.
@@ -419,9 +421,10 @@ void PadGeometry::applyChange(const PadText::Change &c)
     }
     if (!wrapOn)
         measureLine(line);
-    if (wrapOn) {
-        if (topSub >= lineRows(topBlock))
-            moveTop(topBlock, lineRows(topBlock) - 1);
-        refreshTop();
-    }
+    if (!wrapOn)
+        return false;
+    if (topSub >= lineRows(topBlock))
+        moveTop(topBlock, lineRows(topBlock) - 1);
+    refreshTop();
+    return rowsBefore != lineRows(line);
 }

@@ -433,10 +433,11 @@ void PadView::textEdited(const PadText::Change &c)
 
     const int line = c.line;
     const int top = geo.topRow();
-    geo.applyChange(c);
+    const bool rowsMoved = geo.applyChange(c);
     adjustScrollBars();
-    // Only the edited line changes, unless lines came or went.
-    if (c.linesAdded || c.linesRemoved || top != geo.topRow())
+    // Only the edited line changes, unless lines came or went or the line
+    // wraps into another number of rows.
+    if (c.linesAdded || c.linesRemoved || rowsMoved || top != geo.topRow())
         updateLines(line, pad.lineCount());
     else
         updateLines(line, line);

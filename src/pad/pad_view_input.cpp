@@ -228,17 +228,17 @@ void PadView::pageUpDown(bool down, bool keep)
         stickyX = geo.caretX(caret);
     const qreal x = stickyX;
     qsizetype position = caret;
-    const auto yOf = [&](qsizetype p) {
-        const int line = pad.lineOf(p);
-        return geo.rowY(line, geo.subOf(line, p - pad.lineStart(line)));
-    };
     if (geo.wrap()) {
         for (;;) {
+            // A row move can land where it started (the end of a row that
+            // does not end with a space is the next row's start): as a
+            // QTextCursor move that did not move, it ends the page.
             const std::optional<qsizetype> next = geo.verticalMove(position, !down, x);
-            if (!next)
+            if (!next || *next == position)
                 break;
             position = *next;
-            if (down ? !(yOf(position) < lastY) : !(yOf(position) > lastY))
+            const qreal y = geo.positionY(position);
+            if (down ? !(y < lastY) : !(y > lastY))
                 break;
         }
     } else {

@@ -1,7 +1,8 @@
 #pragma once
 // Driving a PadView and a QPlainTextEdit alike in the view's tests: focus,
-// pictures, keys and block art.
+// pictures, keys, block art and a time bound on each step.
 
+#include "pad/pad_view.h"
 #include "support/test_font.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -12,10 +13,19 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QWidget>
 #include <QtTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
 
 inline void focus(QWidget *widget)
 {
@@ -74,3 +84,123 @@ inline QString blockArtLine(int columns)
         line += i % 2 ? QChar(0x2580 + (i / 2) % 32) : QChar(0x2500 + (i / 2) % 128);
     return line;
 }
+
+// A bound on each step of a test: a step that has not returned in time
+// prints what it was and ends the process, so a hang fails the test at
+// once instead of holding up the suite until its timeout.
+class StepWatchdog {
+public:
+    explicit StepWatchdog(int seconds = 10)
+        : bound(seconds)
+        , thread([this] { watch(); })
+    {
+    }
+    ~StepWatchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    // Starts the bound for a step, named for the message.
+    void step(const QString &what)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            current = what.toStdString();
+            ++serial;
+            running = true;
+        }
+        wake.notify_all();
+    }
+    void done()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        running = false;
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!stopping) {
+            if (!running) {
+                wake.wait(lock);
+                continue;
+            }
+            const quint64 watched = serial;
+            if (!wake.wait_for(lock, bound, [&] { return stopping || !running || serial != watched; })) {
+                std::fprintf(stderr, "FAIL! step did not return within %lld s: %s\n",
+                             static_cast<long long>(bound.count()), current.c_str());
+                std::fflush(stderr);
+                std::_Exit(3);
+            }
+        }
+    }
+
+    std::chrono::seconds bound;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::string current;
+    quint64 serial = 0;
+    bool running = false;
+    bool stopping = false;
+    std::thread thread;
+};
+
+// A PadView and a QPlainTextEdit with the same font, size, tab stops and
+// text, wrapped at word boundaries or anywhere or not at all, both shown.
+struct ViewPair {
+    QPlainTextEdit edit;
+    PadView view;
+
+    ViewPair(const QString &text, QSize size, bool wrap, const QFont &font = testFont(), qreal tabStop = 80)
+    {
+        if (wrap) {
+            edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            edit.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        } else {
+            edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+        }
+        view.setWordWrap(wrap);
+        for (QAbstractScrollArea *w : {static_cast<QAbstractScrollArea *>(&edit), static_cast<QAbstractScrollArea *>(&view)}) {
+            w->setFont(font);
+            w->resize(size);
+        }
+        edit.setTabStopDistance(tabStop);
+        view.setTabStopDistance(tabStop);
+        edit.setPlainText(text);
+        view.setPlainText(text);
+        edit.show();
+        view.show();
+        shown = QTest::qWaitForWindowExposed(&edit) && QTest::qWaitForWindowExposed(&view);
+    }
+
+    void resize(QSize size)
+    {
+        edit.resize(size);
+        view.resize(size);
+        QApplication::processEvents();
+    }
+
+    // Where the two differ in text, caret or anchor; empty when they agree.
+    QString difference() const
+    {
+        const QTextCursor cursor = edit.textCursor();
+        if (view.toPlainText() != edit.toPlainText())
+            return QStringLiteral("texts differ");
+        if (view.cursorPosition() != cursor.position() || view.anchorPosition() != cursor.anchor())
+            return QStringLiteral("caret %1 anchor %2, expected caret %3 anchor %4")
+                .arg(view.cursorPosition())
+                .arg(view.anchorPosition())
+                .arg(cursor.position())
+                .arg(cursor.anchor());
+        return QString();
+    }
+
+    bool shown = false;
+};
