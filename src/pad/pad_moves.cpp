@@ -6,9 +6,71 @@
 
 namespace {
 
-// Characters of context on each side of a position when grapheme
-// boundaries are looked up in a long line.
+// Lines up to this length are looked at whole for grapheme boundaries;
+// in longer ones the look starts this many characters on each side and
+// goes at most LongLine further for a place to cut.
+constexpr qsizetype LongLine = 4096;
 constexpr qsizetype Context = 64;
+
+bool isMark(QChar c)
+{
+    const QChar::Category category = c.category();
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+           || category == QChar::Mark_Enclosing;
+}
+
+// Whether a grapheme boundary stands before `position` whatever comes
+// before or after the two characters around it: neither half of a pair,
+// nothing that joins or prepends, no combining mark, no Hangul jamo or
+// syllable after it (the letters that extend without being marks included).
+bool certainBoundary(const PadText &pad, qsizetype position)
+{
+    const QChar before = pad.at(position - 1);
+    const QChar after = pad.at(position);
+    if (before.isSurrogate() || after.isSurrogate() || before == QLatin1Char('\r'))
+        return false;
+    if (isMark(before) || before.category() == QChar::Other_Format || before.unicode() == 0x0D4E)
+        return false;
+    if (isMark(after) || after.category() == QChar::Other_Format)
+        return false;
+    const char16_t u = after.unicode();
+    if (u == 0x0E33 || u == 0x0EB3 || u == 0xFF9E || u == 0xFF9F)
+        return false;
+    const bool hangul = (u >= 0x1100 && u <= 0x11FF) || (u >= 0xA960 && u <= 0xA97F) || (u >= 0xAC00 && u <= 0xD7FF);
+    return !hangul;
+}
+
+// The grapheme boundary after (forward) or before a position inside its
+// line. A line up to LongLine is looked at whole, as the layout looks at
+// it; of a longer one a part around the position, cut where a boundary is
+// certain, so that a cluster of any length stays whole.
+qsizetype graphemeBoundary(const PadText &pad, qsizetype position, bool forward)
+{
+    const int line = pad.lineOf(position);
+    const qsizetype start = pad.lineStart(line);
+    const qsizetype end = pad.lineEnd(line);
+    qsizetype from = start;
+    qsizetype to = end;
+    if (end - start > LongLine) {
+        from = std::max(start, position - Context);
+        const qsizetype leftmost = std::max(start, from - LongLine);
+        while (from > leftmost && !certainBoundary(pad, from))
+            --from;
+        if (from > start && !certainBoundary(pad, from))
+            from = start;
+        to = std::min(end, position + Context);
+        const qsizetype rightmost = std::min(end, to + LongLine);
+        while (to < rightmost && !certainBoundary(pad, to))
+            ++to;
+        if (to < end && !certainBoundary(pad, to))
+            to = end;
+    }
+    const QString part = pad.mid(from, to - from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, part);
+    finder.setPosition(int(position - from));
+    const qsizetype found = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+    return found < 0 ? (forward ? to : from) : from + found;
+}
 
 } // namespace
 
@@ -30,31 +92,17 @@ bool atWordSeparator(QChar c)
 qsizetype nextGrapheme(const PadText &pad, qsizetype position)
 {
     const int line = pad.lineOf(position);
-    const qsizetype end = pad.lineEnd(line);
-    if (position >= end)
+    if (position >= pad.lineEnd(line))
         return std::min(position + 1, pad.size());
-    const qsizetype from = std::max(pad.lineStart(line), position - Context);
-    const qsizetype to = std::min(end, position + Context);
-    const QString part = pad.mid(from, to - from);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, part);
-    finder.setPosition(int(position - from));
-    const qsizetype next = finder.toNextBoundary();
-    return next < 0 ? to : from + next;
+    return graphemeBoundary(pad, position, true);
 }
 
 qsizetype previousGrapheme(const PadText &pad, qsizetype position)
 {
     const int line = pad.lineOf(position);
-    const qsizetype start = pad.lineStart(line);
-    if (position <= start)
+    if (position <= pad.lineStart(line))
         return std::max<qsizetype>(0, position - 1);
-    const qsizetype from = std::max(start, position - Context);
-    const qsizetype to = std::min(pad.lineEnd(line), position + Context);
-    const QString part = pad.mid(from, to - from);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, part);
-    finder.setPosition(int(position - from));
-    const qsizetype previous = finder.toPreviousBoundary();
-    return previous < 0 ? from : from + previous;
+    return graphemeBoundary(pad, position, false);
 }
 
 qsizetype nextWord(const PadText &pad, qsizetype position)

@@ -10,6 +10,15 @@ namespace {
 constexpr qsizetype MinGap = 4096;
 constexpr qsizetype MaxGap = qsizetype(1) << 20;
 
+// Copies code units between places that may overlap. An empty view or
+// buffer may have no storage at all: nothing is copied then, as memmove
+// must not be given a null pointer even for no bytes.
+void moveUnits(char16_t *to, const char16_t *from, qsizetype count)
+{
+    if (count > 0)
+        std::memmove(to, from, size_t(count) * sizeof(char16_t));
+}
+
 } // namespace
 
 PadText::PadText(QString text)
@@ -56,7 +65,7 @@ QString PadText::mid(qsizetype position, qsizetype length) const
     QString result(length, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(result.data());
     forEachPiece(position, length, [&out](QStringView piece) {
-        std::memcpy(out, piece.utf16(), size_t(piece.size()) * sizeof(char16_t));
+        moveUnits(out, piece.utf16(), piece.size());
         out += piece.size();
     });
     return result;
@@ -168,12 +177,12 @@ void PadText::moveGap(qsizetype position)
     char16_t *data = reinterpret_cast<char16_t *>(buffer.data());
     if (position < gapStart) {
         const qsizetype count = gapStart - position;
-        std::memmove(data + gapEnd - count, data + position, size_t(count) * sizeof(char16_t));
+        moveUnits(data + gapEnd - count, data + position, count);
         gapStart -= count;
         gapEnd -= count;
     } else {
         const qsizetype count = position - gapStart;
-        std::memmove(data + gapStart, data + gapEnd, size_t(count) * sizeof(char16_t));
+        moveUnits(data + gapStart, data + gapEnd, count);
         gapStart += count;
         gapEnd += count;
     }
@@ -188,7 +197,7 @@ void PadText::ensureGap(qsizetype length)
     const qsizetype extra = length - (gapEnd - gapStart) + std::clamp<qsizetype>(size() / 64, MinGap, MaxGap);
     buffer.resize(oldSize + extra);
     char16_t *data = reinterpret_cast<char16_t *>(buffer.data());
-    std::memmove(data + gapEnd + extra, data + gapEnd, size_t(tail) * sizeof(char16_t));
+    moveUnits(data + gapEnd + extra, data + gapEnd, tail);
     gapEnd += extra;
 }
 
@@ -204,7 +213,7 @@ PadText::Change PadText::apply(qsizetype position, qsizetype removeLength, QStri
     moveGap(position);
     gapEnd += removeLength;
     ensureGap(text.size());
-    std::memcpy(reinterpret_cast<char16_t *>(buffer.data()) + gapStart, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    moveUnits(reinterpret_cast<char16_t *>(buffer.data()) + gapStart, text.utf16(), text.size());
     gapStart += text.size();
 
     // Every line after the edit's line is shifted; the removed breaks go, the

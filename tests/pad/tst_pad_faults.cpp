@@ -16,6 +16,8 @@ private slots:
     void movesEnd();
     void editsShowEveryRow_data();
     void editsShowEveryRow();
+    void longClustersStayWhole_data();
+    void longClustersStayWhole();
 };
 
 namespace {
@@ -140,6 +142,62 @@ void TestPadFaults::editsShowEveryRow()
         const QImage shown = onScreen(&view);
         const QImage fresh = grabbed(&view, true);
         QVERIFY2(shown == fresh, qPrintable(step + QLatin1String(": ") + firstDifference(shown, fresh)));
+    }
+}
+
+void TestPadFaults::longClustersStayWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QStringList>("keys");
+
+    // A letter with a hundred combining marks is one grapheme of 101 code
+    // units; an emoji sequence joined by zero-width joiners is another.
+    const QString marked = QLatin1Char('e') + QString(100, QChar(0x0301));
+    const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+    QString joined = family;
+    for (int i = 0; i < 10; ++i)
+        joined += QString::fromUtf8("\xE2\x80\x8D") + family;
+    const QString text = QStringLiteral("ab") + marked + QStringLiteral("cd ") + joined + QStringLiteral(" z\nnext");
+    const QStringList rights{"Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right"};
+    const QStringList lefts{"End", "Left", "Left", "Left", "Left", "Left", "Left", "Left", "Left"};
+    const QStringList deletes{"Delete", "Delete", "Delete", "Delete", "Delete", "Delete"};
+    QTest::newRow("right") << text << false << 0 << rights;
+    QTest::newRow("left") << text << false << 0 << lefts;
+    QTest::newRow("delete") << text << false << 1 << deletes;
+    QTest::newRow("right, wrapped") << text << true << 0 << rights;
+    QTest::newRow("selecting") << text << false << 0 << QStringList{"Shift+Right", "Shift+Right", "Shift+Right", "Shift+Left"};
+    // In a long line only a part around the caret is looked at.
+    const QString longLine = QString(5000, QLatin1Char('x')) + text + QString(5000, QLatin1Char('y'));
+    QTest::newRow("right in a long line") << longLine << false << 5000 << rights;
+    QTest::newRow("left in a long line") << longLine << false << 5000 + int(text.size()) - 6 << lefts.mid(1);
+    QTest::newRow("delete in a long line") << longLine << false << 5001 << deletes;
+    // Flags pair their regional indicators from the first of a run on.
+    QString flags = QString(5001, QLatin1Char('x'));
+    for (int i = 0; i < 40; ++i)
+        flags += QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA");
+    flags += QStringLiteral("end");
+    QTest::newRow("flags in a long line") << flags << false << 5001 + 4 * 30 << QStringList{"Right", "Left", "Left", "Delete", "Right"};
+}
+
+void TestPadFaults::longClustersStayWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, wrap);
+    QFETCH(int, start);
+    QFETCH(QStringList, keys);
+
+    ViewPair pair(text, QSize(400, 300), wrap);
+    QVERIFY(pair.shown);
+    QTextCursor cursor = pair.edit.textCursor();
+    cursor.setPosition(start);
+    pair.edit.setTextCursor(cursor);
+    pair.view.setCursorPosition(start);
+    for (const QString &key : keys) {
+        press(&pair.edit, key);
+        press(&pair.view, key);
+        QVERIFY2(pair.difference().isEmpty(), qPrintable(key + QLatin1String(": ") + pair.difference()));
     }
 }
 
