@@ -145,6 +145,11 @@ public:
     // Moves the top as a scroll of QPlainTextEdit does, keeping the fraction.
     void moveTop(int line, int sub);
     void setTopRowNumber(int row) { topLine = row; }
+    // After the rows were counted anew: the top goes that many rows on
+    // from its line's first and keeps its fraction of a pixel, as
+    // QPlainTextEdit keeps its top on a resize.
+    void keepTop(int sub, qreal fracture);
+    qreal topRowFracture() const { return topFracture; }
     void refreshTop() const;
     // The scroll bar moved to this row; true when a line newly in view
     // widened the document.

@@ -47,6 +47,21 @@ void PadGeometry::moveTop(int line, int sub)
     topFracture = down ? (fraction > 0 ? fraction - 1 : 0) : fraction;
 }
 
+void PadGeometry::keepTop(int sub, qreal fracture)
+{
+    if (!wrapOn)
+        return;
+    topFracture = fracture;
+    if (sub <= 0)
+        return;
+    // The same row number from the top line's first row on, which may now
+    // be a row of a later line.
+    const PadRows::Place place = placeOfRow(firstRowOf(topBlock) + sub);
+    topBlock = place.line;
+    topSub = place.row;
+    refreshTop();
+}
+
 bool PadGeometry::scrolledTo(int row)
 {
     if (wrapOn) {
@@ -423,8 +438,12 @@ bool PadGeometry::applyChange(const PadText::Change &c)
         measureLine(line);
     if (!wrapOn)
         return false;
-    if (topSub >= lineRows(topBlock))
-        moveTop(topBlock, lineRows(topBlock) - 1);
+    if (topSub >= lineRows(topBlock)) {
+        // As QPlainTextEdit keeps the top row's number: a row of a later line
+        // when the top line now takes fewer rows.
+        const PadRows::Place place = placeOfRow(firstRowOf(topBlock) + topSub);
+        moveTop(place.line, place.row);
+    }
     refreshTop();
     return rowsBefore != lineRows(line);
 }

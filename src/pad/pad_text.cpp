@@ -41,7 +41,10 @@ void PadText::setText(QString text)
     cleanStep = 0;
     groupDepth = 0;
     groupOpen = false;
-    mergeBarrier = true;
+    origins.clear();
+    if (size() > 0)
+        origins.push_back({size(), 0});
+    nextOrigin = size();
 }
 
 QString PadText::toString() const
@@ -201,8 +204,21 @@ void PadText::ensureGap(qsizetype length)
     gapEnd += extra;
 }
 
-PadText::Change PadText::apply(qsizetype position, qsizetype removeLength, QStringView text)
+PadText::Change PadText::apply(qsizetype position, qsizetype removeLength, QStringView text, const Origins *from,
+                               Origins *removedFrom, qint64 *insertedFrom)
 {
+    Origins removed = takeOrigins(position, removeLength);
+    if (removedFrom)
+        *removedFrom = std::move(removed);
+    if (from) {
+        putOrigins(position, *from);
+    } else if (!text.isEmpty()) {
+        if (insertedFrom)
+            *insertedFrom = nextOrigin;
+        putOrigins(position, {{text.size(), nextOrigin}});
+        nextOrigin += text.size();
+    }
+
     Change change;
     change.position = position;
     change.removed = removeLength;
@@ -247,161 +263,3 @@ PadText::Change PadText::apply(qsizetype position, qsizetype removeLength, QStri
     return change;
 }
 
-PadText::Change PadText::replace(qsizetype position, qsizetype removeLength, QStringView text, Merge merge)
-{
-    position = std::clamp<qsizetype>(position, 0, size());
-    removeLength = std::clamp<qsizetype>(removeLength, 0, size() - position);
-    if (removeLength == 0 && text.isEmpty()) {
-        Change none;
-        none.position = position;
-        none.line = lineOf(position);
-        return none;
-    }
-    Edit edit;
-    if (undoOn) {
-        edit.position = position;
-        edit.removed = mid(position, removeLength);
-        edit.inserted = text.toString();
-    }
-    const Change change = apply(position, removeLength, text);
-    if (undoOn)
-        record(std::move(edit), merge);
-    else
-        cleanStep.reset();
-    return change;
-}
-
-// ---------------------------------------------------------------- undo
-
-void PadText::record(Edit edit, Merge merge)
-{
-    if (done < steps.size()) {
-        steps.resize(done);
-        if (cleanStep && *cleanStep > done)
-            cleanStep.reset();
-    }
-    if (groupDepth > 0) {
-        if (groupOpen && !steps.empty()) {
-            steps.back().edits.push_back(std::move(edit));
-        } else {
-            steps.push_back(Step{{std::move(edit)}, Merge::None});
-            groupOpen = true;
-            done = steps.size();
-        }
-        return;
-    }
-    if (!mergeBarrier && merge != Merge::None && !steps.empty() && steps.back().merge == merge
-        && steps.back().edits.size() == 1) {
-        Edit &last = steps.back().edits.front();
-        switch (merge) {
-        case Merge::Typing:
-            if (last.position + last.inserted.size() == edit.position) {
-                last.removed += edit.removed;
-                last.inserted += edit.inserted;
-                return;
-            }
-            break;
-        case Merge::Backspace:
-            if (edit.inserted.isEmpty() && last.inserted.isEmpty()
-                && edit.position + edit.removed.size() == last.position) {
-                last.removed.prepend(edit.removed);
-                last.position = edit.position;
-                return;
-            }
-            break;
-        case Merge::Delete:
-            if (edit.inserted.isEmpty() && last.inserted.isEmpty() && edit.position == last.position) {
-                last.removed += edit.removed;
-                return;
-            }
-            break;
-        case Merge::None:
-            break;
-        }
-    }
-    steps.push_back(Step{{std::move(edit)}, merge});
-    done = steps.size();
-    mergeBarrier = false;
-}
-
-void PadText::beginGroup()
-{
-    if (groupDepth++ == 0)
-        groupOpen = false;
-}
-
-void PadText::endGroup()
-{
-    if (groupDepth == 0)
-        return;
-    if (--groupDepth == 0) {
-        groupOpen = false;
-        mergeBarrier = true;
-    }
-}
-
-void PadText::setUndoEnabled(bool on)
-{
-    if (undoOn == on)
-        return;
-    clearUndo();
-    undoOn = on;
-}
-
-bool PadText::canUndo() const
-{
-    return undoOn && groupDepth == 0 && done > 0;
-}
-
-bool PadText::canRedo() const
-{
-    return undoOn && groupDepth == 0 && done < steps.size();
-}
-
-void PadText::clearUndo()
-{
-    const bool clean = !isModified();
-    steps.clear();
-    done = 0;
-    cleanStep = clean ? std::optional<std::size_t>(0) : std::nullopt;
-    groupOpen = false;
-    mergeBarrier = true;
-}
-
-std::optional<PadText::Change> PadText::undo()
-{
-    if (!canUndo())
-        return std::nullopt;
-    const Step &step = steps[done - 1];
-    Change last;
-    for (auto edit = step.edits.rbegin(); edit != step.edits.rend(); ++edit) {
-        last = apply(edit->position, edit->inserted.size(), edit->removed);
-    }
-    --done;
-    mergeBarrier = true;
-    return last;
-}
-
-std::optional<PadText::Change> PadText::redo()
-{
-    if (!canRedo())
-        return std::nullopt;
-    const Step &step = steps[done];
-    Change last;
-    for (const Edit &edit : step.edits)
-        last = apply(edit.position, edit.removed.size(), edit.inserted);
-    ++done;
-    mergeBarrier = true;
-    return last;
-}
-
-void PadText::markClean()
-{
-    cleanStep = done;
-    mergeBarrier = true;
-}
-
-bool PadText::isModified() const
-{
-    return !cleanStep || *cleanStep != done;
-}

@@ -29,11 +29,13 @@ public:
         int linesAdded = 0;    // breaks put in
     };
 
-    // How an edit joins the undo step before it (as a text editor merges
-    // typing): Typing joins a step of Typing whose inserted text ends where
-    // this one starts; Backspace joins a step of Backspace that started where
-    // this one ends; Delete joins a step of Delete at the same position.
-    // Nothing merges across an undo, a redo, a group or markClean().
+    // How an edit joins the undo step before it, as QTextDocument merges its
+    // commands: Typing joins a step of typing whose text ends where this one
+    // starts and came in just before it; a removal by Backspace or Delete is
+    // a step for each piece of the text that came in together (a line break
+    // a piece of its own, which joins nothing), and a piece joins a removal
+    // step it directly follows or precedes both in the text and in the order
+    // the text came in. Nothing joins a group or the step marked clean.
     enum class Merge { None, Typing, Backspace, Delete };
 
     PadText() = default;
@@ -102,17 +104,34 @@ public:
     void setListener(std::function<void(const Change &)> listener) { onChange = std::move(listener); }
 
 private:
+    // Where text first came in, as the place QTextDocument's buffer gives
+    // it: the text loaded first, then every insertion after the last.
+    struct Origin {
+        qsizetype length = 0;
+        qint64 at = 0;
+    };
+    using Origins = std::vector<Origin>;
     struct Edit {
         qsizetype position = 0;
         QString removed;
         QString inserted;
+        Origins removedFrom;
+        qint64 insertedFrom = 0;
     };
     struct Step {
         std::vector<Edit> edits;
         Merge merge = Merge::None;
     };
 
-    Change apply(qsizetype position, qsizetype removeLength, QStringView text);
+    // An edit of the text; `from` says where the inserted text came in
+    // first (an undo or redo), none for new text. removedFrom: where the
+    // removed text came in.
+    Change apply(qsizetype position, qsizetype removeLength, QStringView text, const Origins *from = nullptr,
+                 Origins *removedFrom = nullptr, qint64 *insertedFrom = nullptr);
+    Origins takeOrigins(qsizetype position, qsizetype length);
+    void putOrigins(qsizetype position, const Origins &inserted);
+    bool canMergeInto() const;
+    void recordRemoval(Edit edit, Merge merge);
     void moveGap(qsizetype position);
     void ensureGap(qsizetype length);
     void shiftStarts(int fromLine, qsizetype delta);
@@ -135,7 +154,9 @@ private:
     std::optional<std::size_t> cleanStep; // done when clean; none: unreachable
     int groupDepth = 0;
     bool groupOpen = false; // the group's first edit has started its step
-    bool mergeBarrier = true;
+    // The text's origins in order, neighbours that came in together joined.
+    Origins origins;
+    qint64 nextOrigin = 0;
 
     std::function<void(const Change &)> onChange;
 };

@@ -282,10 +282,15 @@ void PadView::scrollContentsBy(int, int)
 void PadView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    if (geo.widthChanged())
-        resetWrap(); // rows follow the width
-    else
+    if (geo.widthChanged()) {
+        // Rows follow the width.
+        const int sub = geo.topRowSub();
+        const qreal fracture = geo.topRowFracture();
+        resetWrap();
+        geo.keepTop(sub, fracture);
+    } else {
         geo.resized();
+    }
     adjustScrollBars();
 }
 
@@ -493,8 +498,10 @@ void PadView::setCaret(qsizetype anchorAt, qsizetype position, bool keepX)
     const qsizetype oldTo = std::max(caret, anchor);
     anchor = std::clamp<qsizetype>(anchorAt, 0, size);
     caret = std::clamp<qsizetype>(position, 0, size);
+    // As a QTextCursor takes its x when set: Up and Down go on from there
+    // even after the rows are laid out anew.
     if (!keepX)
-        stickyX = -1;
+        stickyX = geo.caretX(caret);
     // The rows of the old and the new caret and selection.
     const qsizetype from = std::min(caret, anchor);
     const qsizetype to = std::max(caret, anchor);

@@ -202,6 +202,16 @@ bool PadView::moveCursor(Move move, bool keep)
         setCaret(to, to);
         return true;
     }
+    // Selecting up from the first row or down from the last goes on to the
+    // text's start or end.
+    if (keep && (move == Move::Up || move == Move::Down)) {
+        const int line = pad.lineOf(caret);
+        const int sub = geo.subOfPosition(caret);
+        if (move == Move::Up && line == 0 && sub == 0)
+            move = Move::Start;
+        else if (move == Move::Down && line == pad.lineCount() - 1 && sub == geo.lineRows(line) - 1)
+            move = Move::End;
+    }
     bool ok = false;
     const bool vertical = move == Move::Up || move == Move::Down;
     if (vertical && stickyX < 0)
@@ -228,13 +238,19 @@ void PadView::pageUpDown(bool down, bool keep)
         stickyX = geo.caretX(caret);
     const qreal x = stickyX;
     qsizetype position = caret;
+    // As a QTextCursor move, one past the first or last row leaves the
+    // selection alone; any other collapses it unless it is kept.
+    bool stepped = false;
     if (geo.wrap()) {
         for (;;) {
             // A row move can land where it started (the end of a row that
             // does not end with a space is the next row's start): as a
             // QTextCursor move that did not move, it ends the page.
             const std::optional<qsizetype> next = geo.verticalMove(position, !down, x);
-            if (!next || *next == position)
+            if (!next)
+                break;
+            stepped = true;
+            if (*next == position)
                 break;
             position = *next;
             const qreal y = geo.positionY(position);
@@ -259,12 +275,13 @@ void PadView::pageUpDown(bool down, bool keep)
                     break;
             }
         }
-        if (line != pad.lineOf(caret))
+        stepped = line != pad.lineOf(caret);
+        if (stepped)
             position = pad.lineStart(line) + geo.columnAt(line, x);
     }
     const qsizetype oldCaret = caret;
     const qsizetype oldAnchor = anchor;
-    setCaret(keep ? anchor : position, position, true);
+    setCaret(keep || !stepped ? anchor : position, position, true);
     stickyX = x;
     afterUserAction(oldCaret, oldAnchor);
     pageYValid = true;
@@ -470,8 +487,9 @@ void PadView::keyPressEvent(QKeyEvent *e)
                              || c == QLatin1Char('\t');
         }
         if (!acceptable) {
+            // Left to the window, as QPlainTextEdit leaves a key it does not
+            // edit with: an editable view does not scroll by arrow keys.
             e->ignore();
-            QAbstractScrollArea::keyPressEvent(e);
             return;
         }
         if (overwrite && !hasSelection() && caret < pad.lineEnd(pad.lineOf(caret))) {

@@ -38,6 +38,10 @@ void PadView::mousePressEvent(QMouseEvent *event)
         setCaret(anchor, at);
     }
     dragging = true;
+    // As QPlainTextEdit, an editable view brings a row it was clicked in
+    // wholly into view; a drag then scrolls only past the edge.
+    if (!readOnly)
+        ensureCursorVisible();
     restartBlink();
     afterUserAction(oldCaret, oldAnchor);
     event->accept();

@@ -190,6 +190,8 @@ void TestPadText::mergesLikeTyping_data()
     QTest::newRow("typing elsewhere starts a step") << QStringLiteral("t0a t1b t0c") << QStringLiteral("ab");
     QTest::newRow("backspaces are one step") << QStringLiteral("i0a i1b i2c b3 b2") << QStringLiteral("abc");
     QTest::newRow("deletes are one step") << QStringLiteral("i0a i1b i2c d0 d0") << QStringLiteral("abc");
+    QTest::newRow("a delete and a backspace at one place are one step") << QStringLiteral("i0a i1b i2c d1 b1") << QStringLiteral("abc");
+    QTest::newRow("a delete and a backspace apart are two") << QStringLiteral("i0a i1b i2c d0 b2") << QStringLiteral("bc");
     QTest::newRow("typing then backspace: two steps") << QStringLiteral("t0a t1b b2") << QStringLiteral("ab");
     QTest::newRow("unmerged edits stay apart") << QStringLiteral("i0a i1b") << QStringLiteral("a");
 }
@@ -232,10 +234,17 @@ void TestPadText::groupsAreOneStep()
     QVERIFY(!pad.canUndo());
     QVERIFY(pad.redo());
     QCOMPARE(pad.toString(), QStringLiteral("bc\nX"));
-    // A typed character after a group is a step of its own.
+    // Typing on where the group's insertion ended joins it, as QTextDocument
+    // merges typing into the text typed over a selection.
     pad.insert(4, QStringLiteral("y"), PadText::Merge::Typing);
     QVERIFY(pad.undo());
-    QCOMPARE(pad.toString(), QStringLiteral("bc\nX"));
+    QCOMPARE(pad.toString(), QStringLiteral("abc"));
+    QVERIFY(pad.redo());
+    QCOMPARE(pad.toString(), QStringLiteral("bc\nXy"));
+    // A typed character away from it is a step of its own.
+    pad.insert(0, QStringLiteral("z"), PadText::Merge::Typing);
+    QVERIFY(pad.undo());
+    QCOMPARE(pad.toString(), QStringLiteral("bc\nXy"));
 }
 
 void TestPadText::cleanMarkFollowsTheHistory()
