@@ -80,6 +80,10 @@ public:
         return replace(position, length, QStringView(), merge);
     }
 
+    // A step that changes nothing, as QTextDocument records one before a
+    // line break typed in an empty line: undoing or redoing it returns none.
+    void recordEmptyStep();
+
     // Edits between beginGroup and the matching endGroup are one undo step.
     void beginGroup();
     void endGroup();

@@ -137,7 +137,7 @@ void PadText::record(Edit edit, Merge merge)
         // Typing joins any step that ended with an insertion just before it,
         // a group's too (typing over a selection, a paste), but not one that
         // ended with a line break or is the clean one.
-        if (!steps.empty() && !(cleanStep && *cleanStep == done)) {
+        if (!steps.empty() && !steps.back().edits.empty() && !(cleanStep && *cleanStep == done)) {
             Edit &last = steps.back().edits.back();
             if (!last.inserted.isEmpty() && !last.inserted.endsWith(QLatin1Char('\n'))
                 && last.position + last.inserted.size() == edit.position
@@ -208,6 +208,19 @@ void PadText::recordRemoval(Edit edit, Merge merge)
     }
 }
 
+void PadText::recordEmptyStep()
+{
+    if (!undoOn || groupDepth > 0)
+        return;
+    if (done < steps.size()) {
+        steps.resize(done);
+        if (cleanStep && *cleanStep > done)
+            cleanStep.reset();
+    }
+    steps.push_back(Step{{}, Merge::None});
+    done = steps.size();
+}
+
 void PadText::beginGroup()
 {
     if (groupDepth++ == 0)
@@ -255,6 +268,10 @@ std::optional<PadText::Change> PadText::undo()
     if (!canUndo())
         return std::nullopt;
     const Step &step = steps[done - 1];
+    if (step.edits.empty()) {
+        --done;
+        return std::nullopt;
+    }
     Change last;
     for (auto edit = step.edits.rbegin(); edit != step.edits.rend(); ++edit)
         last = apply(edit->position, edit->inserted.size(), edit->removed, &edit->removedFrom);
@@ -267,6 +284,10 @@ std::optional<PadText::Change> PadText::redo()
     if (!canRedo())
         return std::nullopt;
     const Step &step = steps[done];
+    if (step.edits.empty()) {
+        ++done;
+        return std::nullopt;
+    }
     Change last;
     for (const Edit &edit : step.edits) {
         const Origins from{{edit.inserted.size(), edit.insertedFrom}};

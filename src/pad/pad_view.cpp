@@ -439,7 +439,13 @@ void PadView::textEdited(const PadText::Change &c)
     const int line = c.line;
     const int top = geo.topRow();
     const bool rowsMoved = geo.applyChange(c);
-    adjustScrollBars();
+    // The edits of one action reach the scroll bars together, as a
+    // QTextDocument edit block reaches QPlainTextEdit's: a replacement's
+    // removal alone must not pull the top back.
+    if (editDepth)
+        scrollPending = true;
+    else
+        adjustScrollBars();
     // Only the edited line changes, unless lines came or went or the line
     // wraps into another number of rows.
     if (c.linesAdded || c.linesRemoved || rowsMoved || top != geo.topRow())
@@ -470,6 +476,10 @@ void PadView::endEdit()
 {
     if (--editDepth != 0)
         return;
+    if (scrollPending) {
+        scrollPending = false;
+        adjustScrollBars();
+    }
     updateUndoRedo();
     if (textPending) {
         textPending = false;

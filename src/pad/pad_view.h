@@ -213,6 +213,7 @@ private:
     bool dragging = false;
     bool pageYValid = false;
     bool textPending = false;
+    bool scrollPending = false; // an edit of the action still to reach the scroll bars
     int editDepth = 0;
     qreal pageY = 0;
     QBasicTimer blink;

@@ -284,8 +284,9 @@ void PadView::pageUpDown(bool down, bool keep)
     setCaret(keep || !stepped ? anchor : position, position, true);
     stickyX = x;
     afterUserAction(oldCaret, oldAnchor);
+    // The caret's place on screen stays what it was before the first page
+    // move, also where the text's end or start pulled this one further.
     pageYValid = true;
-    pageY = lastY;
 }
 
 // ---------------------------------------------------------------- events
@@ -431,6 +432,10 @@ void PadView::keyPressEvent(QKeyEvent *e)
     if (e->key() == Qt::Key_Backspace && !(e->modifiers() & ~Qt::ShiftModifier)) {
         deletePrevious();
     } else if (e == QKeySequence::InsertParagraphSeparator || e == QKeySequence::InsertLineSeparator) {
+        // QPlainTextEdit takes one undo more for a break in an empty line,
+        // which changes nothing.
+        if (!hasSelection() && pad.lineLength(pad.lineOf(caret)) == 0)
+            pad.recordEmptyStep();
         replaceSelection(u"\n", Merge::None);
     } else if (e == QKeySequence::Undo || e == QKeySequence::Redo || e == QKeySequence::Cut
                || e == QKeySequence::Paste) {
