@@ -1,5 +1,7 @@
 #include "pad/pad_view.h"
 
+#include "pad/pad_accessible.h"
+
 #include <QApplication>
 #include <QAction>
 #include <QElapsedTimer>
@@ -82,6 +84,7 @@ QString normalizeBreaks(QString text)
 PadView::PadView(QWidget *parent)
     : QAbstractScrollArea(parent)
 {
+    PadAccessible::install();
     pad.setListener([this](const PadText::Change &change) { textEdited(change); });
     widths.assign(1, -1);
     rows.setCounter([this](int line) { return countLine(line); });

@@ -153,6 +153,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    friend class PadAccessible;
     enum class Move { Left, Right, WordLeft, WordRight, Up, Down, LineStart, LineEnd, BlockStart, BlockEnd, Start, End };
     // A row of a line as a line of a layout: position 0 of the layout is
     // `base` in the line.
