@@ -3,6 +3,7 @@
 #include "pad/pad_accessible.h"
 #include "pad/pad_view.h"
 #include "editor/memo_test_support.h"
+#include "pad_pair.h"
 #include "pad_test_support.h"
 
 #include <QAccessible>
@@ -19,30 +20,8 @@ const QString Prose = QStringLiteral(
     "\tTabbed  words -- and (brackets) [1] ok?\nOne sentence. Another one! A third? Yes.\n"
     "trailing spaces   \ncaf\u00e9 na\u0308ive \U0001F600 end\nlast");
 
-struct Pair {
-    QPlainTextEdit edit;
-    PadView view;
-
-    Pair(const QString &text, bool wrap, QSize size = QSize(300, 400))
-    {
-        edit.setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-        if (wrap) {
-            edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        }
-        view.setWordWrap(wrap);
-        for (QAbstractScrollArea *w : {static_cast<QAbstractScrollArea *>(&edit), static_cast<QAbstractScrollArea *>(&view)}) {
-            w->setFont(testFont());
-            w->setFixedSize(size);
-        }
-        edit.setPlainText(text);
-        view.setPlainText(text);
-        edit.show();
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&edit));
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-    }
-
+struct Pair : PadPair {
+    using PadPair::PadPair;
     QAccessibleTextInterface *editText() { return QAccessible::queryAccessibleInterface(&edit)->textInterface(); }
     QAccessibleTextInterface *viewText() { return QAccessible::queryAccessibleInterface(&view)->textInterface(); }
 };
