@@ -1,5 +1,6 @@
 #include "pad/pad_accessible.h"
 
+#include "pad/pad_moves.h"
 #include "pad/pad_view.h"
 
 #include <QFontInfo>
@@ -164,11 +165,11 @@ void PadAccessible::unitAt(qsizetype offset, QAccessible::TextBoundaryType type,
     switch (type) {
     case QAccessible::CharBoundary:
         *from = offset;
-        *to = v->nextGrapheme(offset);
+        *to = PadMoves::nextGrapheme(pad, offset);
         return;
     case QAccessible::WordBoundary:
-        *from = v->wordStart(offset);
-        *to = std::max(*from, v->wordEnd(*from));
+        *from = PadMoves::wordStart(pad, offset);
+        *to = std::max(*from, PadMoves::wordEnd(pad, *from));
         return;
     case QAccessible::SentenceBoundary: {
         // The sentence in the line, looked for near the offset.
@@ -314,15 +315,15 @@ QRect PadAccessible::characterRect(int offset) const
     const std::optional<QPoint> at = v->pointOfPosition(offset);
     if (!at)
         return QRect();
-    const int height = v->rowHeight;
+    const int height = v->geo.rowHeight();
     // As Qt's editor measures it: from the caret's x cut to whole pixels, the
     // font's advance of the character; a tab by the room it takes.
-    const qsizetype next = v->nextGrapheme(offset);
-    int left = int(v->caretX(offset) - v->horizontalScrollBar()->value());
+    const qsizetype next = PadMoves::nextGrapheme(pad, offset);
+    int left = int(v->geo.caretX(offset) - v->horizontalScrollBar()->value());
     int width = 0;
     const QChar c = pad.at(offset);
     if (c == QLatin1Char('\t')) {
-        const int right = int(v->caretX(next) - v->horizontalScrollBar()->value());
+        const int right = int(v->geo.caretX(next) - v->horizontalScrollBar()->value());
         const std::optional<QPoint> after = v->pointOfPosition(next);
         if (after && after->y() == at->y() && right > left)
             width = right - left;
@@ -354,9 +355,9 @@ qsizetype PadAccessible::characterAt(const QPoint &point) const
     PadView *v = view();
     int row = 0;
     v->positionAt(point, &row);
-    const PadRows::Place place = v->placeOfRow(row);
+    const PadRows::Place place = v->geo.placeOfRow(row);
     const qreal x = point.x() + v->horizontalScrollBar()->value();
-    return v->positionInRow(place.line, place.row, x, true);
+    return v->geo.positionInRow(place.line, place.row, x, true);
 }
 
 void PadAccessible::scrollTo(qsizetype position)
@@ -364,7 +365,7 @@ void PadAccessible::scrollTo(qsizetype position)
     PadView *v = view();
     const PadText &pad = v->text();
     const int line = pad.lineOf(position);
-    v->ensureVisibleRow(line, v->subOf(line, position - pad.lineStart(line)));
+    v->ensureVisibleRow(line, v->geo.subOf(line, position - pad.lineStart(line)));
 }
 
 // ---------------------------------------------------------------- editing

@@ -4,7 +4,7 @@
 // the program's two display profiles.
 
 #include "pad/pad_view.h"
-#include "editor/memo_test_support.h"
+#include "support/test_font.h"
 
 #include <QFontDatabase>
 #include <QPlainTextEdit>

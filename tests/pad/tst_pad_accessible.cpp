@@ -2,7 +2,6 @@
 // plain-text editor answers for the same text, font, size and wrap.
 #include "pad/pad_accessible.h"
 #include "pad/pad_view.h"
-#include "editor/memo_test_support.h"
 #include "pad_pair.h"
 #include "pad_test_support.h"
 
