@@ -17,7 +17,15 @@ constexpr qsizetype ValueLimit = qsizetype(1) << 16;
 // Characters looked at on each side of an offset for a sentence.
 constexpr qsizetype SentenceContext = 4096;
 
-bool alwaysNotify = false;
+PadAccessible::EventSink eventSink = nullptr;
+
+void send(QAccessibleEvent *event)
+{
+    if (eventSink)
+        eventSink(event);
+    else
+        QAccessible::updateAccessibility(event);
+}
 
 QAccessibleInterface *padFactory(const QString &, QObject *object)
 {
@@ -44,12 +52,62 @@ void PadAccessible::install()
 
 bool PadAccessible::notifying()
 {
-    return alwaysNotify || QAccessible::isActive();
+    return eventSink || QAccessible::isActive();
 }
 
-void PadAccessible::setAlwaysNotify(bool on)
+void PadAccessible::setEventSink(EventSink sink)
 {
-    alwaysNotify = on;
+    eventSink = sink;
+}
+
+void PadAccessible::textChanged(PadView *view, const PadText::Change &change)
+{
+    if (!notifying())
+        return;
+    // As Qt's editor tells it, the removed text by its length alone.
+    const int at = int(change.position);
+    const QString removed(change.removed, QLatin1Char(' '));
+    if (change.removed == 0) {
+        QAccessibleTextInsertEvent event(view, at, view->text().mid(change.position, change.added));
+        send(&event);
+    } else if (change.added == 0) {
+        QAccessibleTextRemoveEvent event(view, at, removed);
+        send(&event);
+    } else {
+        QAccessibleTextUpdateEvent event(view, at, removed, view->text().mid(change.position, change.added));
+        send(&event);
+    }
+}
+
+void PadAccessible::textReplaced(PadView *view, qsizetype oldSize)
+{
+    if (!notifying())
+        return;
+    // A large text is read through the interface rather than sent whole.
+    const qsizetype size = view->text().size();
+    const bool small = oldSize <= ValueLimit && size <= ValueLimit;
+    QAccessibleTextUpdateEvent event(view, 0, small ? QString(oldSize, QLatin1Char(' ')) : QString(),
+                                     small ? view->text().toString() : QString());
+    send(&event);
+}
+
+void PadAccessible::caretMoved(PadView *view)
+{
+    if (!notifying())
+        return;
+    QAccessibleTextCursorEvent event(view, int(view->cursorPosition()));
+    send(&event);
+}
+
+void PadAccessible::selectionChanged(PadView *view)
+{
+    if (!notifying())
+        return;
+    const qsizetype caret = view->cursorPosition();
+    const qsizetype anchor = view->anchorPosition();
+    QAccessibleTextSelectionEvent event(view, int(std::min(caret, anchor)), int(std::max(caret, anchor)));
+    event.setCursorPosition(int(caret));
+    send(&event);
 }
 
 PadView *PadAccessible::view() const

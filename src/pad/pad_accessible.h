@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pad/pad_text.h"
+
 #include <QAccessibleWidget>
 
 class PadView;
@@ -16,10 +18,17 @@ public:
 
     // Makes every PadView answer with this interface; safe to call again.
     static void install();
-    // Whether the view should tell assistive technology of its changes:
-    // while a client listens, or always when a test asks for it.
+    // Whether the view tells assistive technology of its changes: while a
+    // client listens, or while a test takes the events instead (a sink set;
+    // null gives them back to Qt).
+    using EventSink = void (*)(QAccessibleEvent *event);
     static bool notifying();
-    static void setAlwaysNotify(bool on);
+    static void setEventSink(EventSink sink);
+    // What the view tells of its changes, in its own positions.
+    static void textChanged(PadView *view, const PadText::Change &change);
+    static void textReplaced(PadView *view, qsizetype oldSize);
+    static void caretMoved(PadView *view);
+    static void selectionChanged(PadView *view);
 
     QAccessible::Role role() const override { return QAccessible::EditableText; }
     QAccessible::State state() const override;

@@ -57,6 +57,7 @@ void PadView::setPlainText(QString text)
 {
     const qsizetype oldCaret = caret;
     const qsizetype oldAnchor = anchor;
+    const qsizetype oldSize = pad.size();
     pad.setListener({});
     pad.setText(std::move(text));
     pad.setListener([this](const PadText::Change &change) { textEdited(change); });
@@ -69,10 +70,14 @@ void PadView::setPlainText(QString text)
     adjustScrollBars();
     viewport()->update();
     updateUndoRedo();
+    PadAccessible::textReplaced(this, oldSize);
     emit textChanged();
-    if (oldCaret != caret)
+    if (oldCaret != caret) {
+        PadAccessible::caretMoved(this);
         emit cursorPositionChanged();
+    }
     if (oldCaret != oldAnchor) {
+        PadAccessible::selectionChanged(this);
         emit copyAvailable(false);
         emit selectionChanged();
     }
@@ -436,6 +441,7 @@ void PadView::textEdited(const PadText::Change &c)
     const int line = c.line;
     const int top = geo.topRow();
     geo.applyChange(c);
+    PadAccessible::textChanged(this, c);
     adjustScrollBars();
     // Only the edited line changes, unless lines came or went.
     if (c.linesAdded || c.linesRemoved || top != geo.topRow())
@@ -518,6 +524,7 @@ void PadView::afterUserAction(qsizetype oldCaret, qsizetype oldAnchor)
 {
     if (caret != oldCaret) {
         pageYValid = false;
+        PadAccessible::caretMoved(this);
         emit cursorPositionChanged();
         QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
     }
@@ -531,8 +538,10 @@ void PadView::selectionRangeChanged(qsizetype oldCaret, qsizetype oldAnchor)
     if (had != has)
         emit copyAvailable(has);
     if (had != has || (has && (std::min(caret, anchor) != std::min(oldCaret, oldAnchor)
-                               || std::max(caret, anchor) != std::max(oldCaret, oldAnchor))))
+                               || std::max(caret, anchor) != std::max(oldCaret, oldAnchor)))) {
+        PadAccessible::selectionChanged(this);
         emit selectionChanged();
+    }
 }
 
 void PadView::replaceSelection(QStringView text, PadText::Merge merge)

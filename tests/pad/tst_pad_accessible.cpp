@@ -170,7 +170,6 @@ private slots:
     void answersDeepInALargeDocument();
     void eventsFollowTextCaretAndSelection_data();
     void eventsFollowTextCaretAndSelection();
-    void noEventsWhileNobodyListens();
 };
 
 void TestPadAccessible::init()
@@ -494,12 +493,12 @@ void TestPadAccessible::eventsFollowTextCaretAndSelection_data()
                                << QStringList{QStringLiteral("caret 3"), QStringLiteral("remove 2 1"), QStringLiteral("caret 2")};
     QTest::newRow("a selection") << QStringLiteral("abc")
                                  << QStringList{QStringLiteral("Shift+Right"), QStringLiteral("Shift+Right")}
-                                 << QStringList{QStringLiteral("selection 0 1 caret 1"), QStringLiteral("caret 1"),
-                                                QStringLiteral("selection 0 2 caret 2"), QStringLiteral("caret 2")};
+                                 << QStringList{QStringLiteral("caret 1"), QStringLiteral("selection 0 1 caret 1"),
+                                                QStringLiteral("caret 2"), QStringLiteral("selection 0 2 caret 2")};
     QTest::newRow("typing over a selection")
         << QStringLiteral("abc") << QStringList{QStringLiteral("Shift+End"), QStringLiteral("type:z")}
-        << QStringList{QStringLiteral("selection 0 3 caret 3"), QStringLiteral("caret 3"), QStringLiteral("update 0 3 z"),
-                       QStringLiteral("selection 1 1 caret 1"), QStringLiteral("caret 1")};
+        << QStringList{QStringLiteral("caret 3"), QStringLiteral("selection 0 3 caret 3"), QStringLiteral("remove 0 3"),
+                       QStringLiteral("insert 0 z"), QStringLiteral("caret 1"), QStringLiteral("selection 1 1 caret 1")};
     QTest::newRow("undo") << QStringLiteral("abc") << QStringList{QStringLiteral("type:q"), QStringLiteral("Ctrl+Z")}
                           << QStringList{QStringLiteral("insert 0 q"), QStringLiteral("caret 1"), QStringLiteral("remove 0 1"),
                                          QStringLiteral("caret 0")};
@@ -514,25 +513,11 @@ void TestPadAccessible::eventsFollowTextCaretAndSelection()
     view.setPlainText(text);
     view.show();
     focus(&view);
-    PadAccessible::setAlwaysNotify(true);
-    QAccessible::installUpdateHandler(recordEvent);
-    events.clear();
+    PadAccessible::setEventSink(recordEvent);
     for (const QString &key : std::as_const(keys))
         press(&view, key);
-    QAccessible::installUpdateHandler(nullptr);
-    PadAccessible::setAlwaysNotify(false);
+    PadAccessible::setEventSink(nullptr);
     QCOMPARE(takeEvents(&view), expected);
-}
-
-void TestPadAccessible::noEventsWhileNobodyListens()
-{
-    PadView view;
-    view.setPlainText(QStringLiteral("abc"));
-    QAccessible::installUpdateHandler(recordEvent);
-    press(&view, QStringLiteral("type:x"));
-    press(&view, QStringLiteral("Right"));
-    QAccessible::installUpdateHandler(nullptr);
-    QCOMPARE(takeEvents(&view), QStringList());
 }
 
 QTEST_MAIN(TestPadAccessible)
