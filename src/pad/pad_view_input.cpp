@@ -196,6 +196,15 @@ qsizetype PadView::moved(Move move, bool *ok) const
 
 bool PadView::moveCursor(Move move, bool keep)
 {
+    // In a right-to-left line Left goes on in the text and Right back, and
+    // so do the word moves, as QTextCursor has them.
+    if (move == Move::Left || move == Move::Right || move == Move::WordLeft || move == Move::WordRight) {
+        const int line = pad.lineOf(caret);
+        if (!geo.isCellLine(line) && PadMoves::isRightToLeft(pad, line)) {
+            static const Move mirrored[] = {Move::Right, Move::Left, Move::WordRight, Move::WordLeft};
+            move = mirrored[int(move)];
+        }
+    }
     // A collapsing Left or Right goes to the selection's edge.
     if (!keep && caret != anchor && (move == Move::Left || move == Move::Right)) {
         const qsizetype to = move == Move::Left ? std::min(caret, anchor) : std::max(caret, anchor);
