@@ -411,6 +411,7 @@ void PadView::paintEvent(QPaintEvent *event)
     if (!readOnly) {
         state.preedit = preedit;
         state.preeditCursor = preeditCursor;
+        state.preeditCaretShown = preeditCaretShown;
         state.preeditFormats = preeditFormats;
     }
     state.caretPixels = caretPixels;
