@@ -1,6 +1,7 @@
 #include "main/form01_main.h"
 
 #include "editor/Tmemopad.h"
+#include "main/status_panel.h"
 #include "messages/message_boxes.h"
 #include "messages/message_table.h"
 #include "platform/seams.h"
@@ -266,7 +267,7 @@ void TformMain::buildStatusBar()
     StatusBar1->setSizeGripEnabled(true);
     static const int designedWidths[7] = {100, 100, 90, 90, 100, 100, 100};
     for (int i = 0; i < 7; ++i) {
-        auto *panel = new QLabel(StatusBar1);
+        QLabel *panel = NewStatusPanel(StatusBar1);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         const bool centred = i >= 2 && i <= 5;
         panel->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
