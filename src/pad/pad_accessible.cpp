@@ -286,52 +286,45 @@ QString PadAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType bo
 QString PadAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                                         int *endOffset) const
 {
-    const qsizetype size = view()->text().size();
-    *startOffset = *endOffset = -1;
-    if (offset < 0 || offset > size || boundaryType == QAccessible::NoBoundary)
-        return QString();
-    qsizetype from = 0;
-    qsizetype to = 0;
-    unitAt(offset, boundaryType, &from, &to);
-    // The unit that ends before this one starts; units may leave spaces
-    // between them, which belong to neither.
-    for (qsizetype at = from - 1; at >= 0;) {
-        qsizetype f = 0;
-        qsizetype t = 0;
-        unitAt(at, boundaryType, &f, &t);
-        if (t <= from && f < from && (t > f || boundaryType != QAccessible::WordBoundary)) {
-            *startOffset = int(f);
-            *endOffset = int(t);
-            return text(*startOffset, *endOffset);
-        }
-        at = std::min(at, f) - 1;
-    }
-    return QString();
+    return textBeside(offset, boundaryType, false, startOffset, endOffset);
 }
 
 QString PadAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                                        int *endOffset) const
 {
+    return textBeside(offset, boundaryType, true, startOffset, endOffset);
+}
+
+QString PadAccessible::textBeside(int offset, QAccessible::TextBoundaryType type, bool after, int *startOffset,
+                                  int *endOffset) const
+{
     const qsizetype size = view()->text().size();
     *startOffset = *endOffset = -1;
-    if (offset < 0 || offset > size || boundaryType == QAccessible::NoBoundary)
+    if (offset < 0 || offset > size || type == QAccessible::NoBoundary)
         return QString();
     qsizetype from = 0;
     qsizetype to = 0;
-    unitAt(offset, boundaryType, &from, &to);
-    // The first unit that starts where this one ends or later.
-    for (qsizetype at = std::max(to, from + 1); at <= size;) {
+    unitAt(offset, type, &from, &to);
+    // The unit that ends before this one starts, or the first that starts
+    // where it ends or later; the spaces between words belong to neither.
+    qsizetype at = after ? std::max(to, from + 1) : from - 1;
+    while (after ? at <= size : at >= 0) {
         qsizetype f = 0;
         qsizetype t = 0;
-        unitAt(at, boundaryType, &f, &t);
-        if (f >= to && f > from && (t > f || boundaryType != QAccessible::WordBoundary)) {
+        unitAt(at, type, &f, &t);
+        const bool beside = after ? f >= to && f > from : t <= from && f < from;
+        if (beside && (t > f || type != QAccessible::WordBoundary)) {
             *startOffset = int(f);
             *endOffset = int(t);
             return text(*startOffset, *endOffset);
         }
-        if (at == size)
+        if (!after) {
+            at = std::min(at, f) - 1;
+        } else if (at == size) {
             break;
-        at = std::max(at, t) + (t > at ? 0 : 1);
+        } else {
+            at = std::max(at, t) + (t > at ? 0 : 1);
+        }
     }
     return QString();
 }

@@ -66,6 +66,9 @@ private:
     PadView *view() const;
     // The unit of text at an offset, as QTextCursor finds it: [from, to).
     void unitAt(qsizetype offset, QAccessible::TextBoundaryType type, qsizetype *from, qsizetype *to) const;
+    // The unit before or after the one at an offset.
+    QString textBeside(int offset, QAccessible::TextBoundaryType type, bool after, int *startOffset,
+                       int *endOffset) const;
     // The character under a point of the viewport, on the row the point is in.
     qsizetype characterAt(const QPoint &viewportPoint) const;
     // Scrolls the row of a position into view, the caret staying.

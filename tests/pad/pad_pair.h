@@ -8,6 +8,7 @@
 
 #include <QFontDatabase>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QtTest>
 
@@ -34,6 +35,7 @@ struct PadPair {
     {
         edit.setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
         if (wrap) {
+            edit.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
             edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         }
@@ -57,6 +59,14 @@ struct PadPair {
         cursor.setPosition(int(position), QTextCursor::KeepAnchor);
         edit.setTextCursor(cursor);
         view.setSelection(anchor, position);
+    }
+
+    void scrollTo(int x, int y)
+    {
+        for (QAbstractScrollArea *w : {static_cast<QAbstractScrollArea *>(&edit), static_cast<QAbstractScrollArea *>(&view)}) {
+            w->verticalScrollBar()->setValue(y);
+            w->horizontalScrollBar()->setValue(x);
+        }
     }
 
     // Text, caret and anchor as Qt's editor has them, or what differs.

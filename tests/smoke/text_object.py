@@ -4,7 +4,7 @@
 Usage: text_object.py PID [SECONDS]
 Waits until the program with that process id shows a text object with the
 EditableText interface in the accessibility registry, then prints
-"role<TAB>name", "count<TAB>N", "caret<TAB>N", "text<TAB>T" (the whole text,
+"role<TAB>ROLE", "count<TAB>N", "caret<TAB>N", "text<TAB>T" (the whole text,
 backslash escapes for line breaks and backslashes), and for every object in
 the status bar "panel<TAB>name<TAB>showing" with showing 1 or 0. Exits with 1
 when no such text object appears in time.
@@ -12,23 +12,7 @@ when no such text object appears in time.
 import sys
 import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
-
-
-def children(node):
-    try:
-        count = node.get_child_count()
-    except Exception:
-        return []
-    found = []
-    for i in range(count):
-        child = node.get_child_at_index(i)
-        if child is not None:
-            found.append(child)
-    return found
+from atspi_tree import Atspi, application, children
 
 
 def walk(node, depth=0):
@@ -36,16 +20,6 @@ def walk(node, depth=0):
     if depth < 8:
         for child in children(node):
             yield from walk(child, depth + 1)
-
-
-def application(pid):
-    for app in children(Atspi.get_desktop(0)):
-        try:
-            if app.get_process_id() == pid:
-                return app
-        except Exception:
-            continue
-    return None
 
 
 def editable_text(app):
