@@ -14,8 +14,10 @@ namespace {
 // Up to this size the whole text is also the object's value, as Qt's editor
 // gives it; a larger one is read through the text interface only.
 constexpr qsizetype ValueLimit = qsizetype(1) << 16;
-// Characters looked at on each side of an offset for a sentence.
+// Characters looked at on each side of an offset for a sentence, and the
+// most of a longer unit (a line of megabytes) given around an offset.
 constexpr qsizetype SentenceContext = 4096;
+constexpr qsizetype UnitContext = 4096;
 
 PadAccessible::EventSink eventSink = nullptr;
 
@@ -216,6 +218,18 @@ QString PadAccessible::text(int startOffset, int endOffset) const
 void PadAccessible::unitAt(qsizetype offset, QAccessible::TextBoundaryType type, qsizetype *from,
                            qsizetype *to) const
 {
+    wholeUnitAt(offset, type, from, to);
+    if (type == QAccessible::NoBoundary)
+        return;
+    // Of a unit longer than a screen reader reads at once, the part around
+    // the offset: the text is never copied whole for one answer.
+    *from = std::max(*from, std::min(offset, *to) - UnitContext);
+    *to = std::min(*to, std::max(offset, *from) + UnitContext);
+}
+
+void PadAccessible::wholeUnitAt(qsizetype offset, QAccessible::TextBoundaryType type, qsizetype *from,
+                                qsizetype *to) const
+{
     PadView *v = view();
     const PadText &pad = v->text();
     offset = std::clamp<qsizetype>(offset, 0, pad.size());
@@ -304,18 +318,19 @@ QString PadAccessible::textBeside(int offset, QAccessible::TextBoundaryType type
         return QString();
     qsizetype from = 0;
     qsizetype to = 0;
-    unitAt(offset, type, &from, &to);
+    wholeUnitAt(offset, type, &from, &to);
     // The unit that ends before this one starts, or the first that starts
     // where it ends or later; the spaces between words belong to neither.
     qsizetype at = after ? std::max(to, from + 1) : from - 1;
     while (after ? at <= size : at >= 0) {
         qsizetype f = 0;
         qsizetype t = 0;
-        unitAt(at, type, &f, &t);
+        wholeUnitAt(at, type, &f, &t);
         const bool beside = after ? f >= to && f > from : t <= from && f < from;
         if (beside && (t > f || type != QAccessible::WordBoundary)) {
-            *startOffset = int(f);
-            *endOffset = int(t);
+            // Of a long one the part next to this one.
+            *startOffset = int(after ? f : std::max(f, t - UnitContext));
+            *endOffset = int(after ? std::min(t, f + UnitContext) : t);
             return text(*startOffset, *endOffset);
         }
         if (!after) {

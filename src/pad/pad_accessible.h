@@ -66,6 +66,7 @@ private:
     PadView *view() const;
     // The unit of text at an offset, as QTextCursor finds it: [from, to).
     void unitAt(qsizetype offset, QAccessible::TextBoundaryType type, qsizetype *from, qsizetype *to) const;
+    void wholeUnitAt(qsizetype offset, QAccessible::TextBoundaryType type, qsizetype *from, qsizetype *to) const;
     // The unit before or after the one at an offset.
     QString textBeside(int offset, QAccessible::TextBoundaryType type, bool after, int *startOffset,
                        int *endOffset) const;

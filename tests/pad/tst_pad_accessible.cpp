@@ -168,6 +168,8 @@ private slots:
     void editsAsPlainTextEdit();
     void readOnlyRefusesEdits();
     void answersDeepInALargeDocument();
+    void longLineIsReadAroundTheOffset_data();
+    void longLineIsReadAroundTheOffset();
     void eventsFollowTextCaretAndSelection_data();
     void eventsFollowTextCaretAndSelection();
 };
@@ -475,6 +477,47 @@ void TestPadAccessible::answersDeepInALargeDocument()
     QCOMPARE(u.text, QStringLiteral("123456"));
     QCOMPARE(t->characterCount(), int(text.size()));
     QCOMPARE(QAccessible::queryAccessibleInterface(&view)->text(QAccessible::Value), QString());
+}
+
+void TestPadAccessible::longLineIsReadAroundTheOffset_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("dots");
+    QTest::newRow("line") << int(QAccessible::LineBoundary) << true;
+    QTest::newRow("paragraph") << int(QAccessible::ParagraphBoundary) << true;
+    QTest::newRow("word") << int(QAccessible::WordBoundary) << true;
+    QTest::newRow("one word") << int(QAccessible::WordBoundary) << false;
+    QTest::newRow("one sentence") << int(QAccessible::SentenceBoundary) << false;
+}
+
+void TestPadAccessible::longLineIsReadAroundTheOffset()
+{
+    // One line of 2 MB without a space (with dots or without): a unit of it is the part a screen
+    // reader can take, around the offset, as it stands in the text.
+    QFETCH(int, type);
+    QFETCH(bool, dots);
+    QString text = QString(1 << 21, QLatin1Char('m'));
+    for (qsizetype i = 1000; dots && i < text.size(); i += 1999)
+        text[i] = QLatin1Char('.');
+    PadView view;
+    view.setFont(testFont());
+    view.resize(400, 300);
+    view.setPlainText(text);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QAccessibleTextInterface *t = QAccessible::queryAccessibleInterface(&view)->textInterface();
+    const int offset = 1 << 20;
+    const Unit u = ask(t, Ask::At, offset, QAccessible::TextBoundaryType(type));
+    QVERIFY(u.start <= offset && offset <= u.end);
+    QVERIFY(u.end - u.start <= 8192);
+    QVERIFY(u.end > u.start);
+    QCOMPARE(u.text, text.mid(u.start, u.end - u.start));
+    const Unit after = ask(t, Ask::After, offset, QAccessible::TextBoundaryType(type));
+    QVERIFY(after.start >= u.end || after.start < 0);
+    QVERIFY(after.end - after.start <= 8192);
+    const Unit before = ask(t, Ask::Before, offset, QAccessible::TextBoundaryType(type));
+    QVERIFY(before.end <= u.start);
+    QVERIFY(before.end - before.start <= 8192);
 }
 
 void TestPadAccessible::eventsFollowTextCaretAndSelection_data()

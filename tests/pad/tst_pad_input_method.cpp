@@ -80,20 +80,26 @@ private slots:
 void TestPadInputMethod::clickWhileComposingEndsItAsQtDoes_data()
 {
     QTest::addColumn<bool>("wrap");
-    QTest::newRow("unwrapped") << false;
-    QTest::newRow("wrapped") << true;
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("dx");
+    QTest::newRow("elsewhere") << false << 20 << 0;
+    QTest::newRow("elsewhere, wrapped") << true << 20 << 0;
+    QTest::newRow("on the text composed") << false << 4 << 12;
+    QTest::newRow("on the text composed, wrapped") << true << 4 << 12;
 }
 
 void TestPadInputMethod::clickWhileComposingEndsItAsQtDoes()
 {
     QFETCH(bool, wrap);
+    QFETCH(int, target);
+    QFETCH(int, dx);
     PadPair pair(QStringLiteral("one two three\nfour five six"), wrap);
     pair.setSelection(4, 4);
     focus(&pair.view);
     sendBoth(pair, preeditEvent(QStringLiteral("xy"), underlined(2, 2, 1)));
-    QTextCursor target(pair.edit.document());
-    target.setPosition(20);
-    const QPoint point = pair.edit.cursorRect(target).center();
+    QTextCursor cursor(pair.edit.document());
+    cursor.setPosition(target);
+    const QPoint point = pair.edit.cursorRect(cursor).center() + QPoint(dx, 0);
     focus(&pair.edit);
     QTest::mouseClick(pair.edit.viewport(), Qt::LeftButton, {}, point);
     focus(&pair.view);
