@@ -560,10 +560,17 @@ void PadView::inputMethodEvent(QInputMethodEvent *event)
     const qsizetype oldCaret = caret;
     const qsizetype oldAnchor = anchor;
     beginEdit();
-    pad.beginGroup();
+    // A commit starts an undo step that typing after it joins, as in Qt's
+    // editor; with the text it replaces it is one step.
+    const bool commits = !event->commitString().isEmpty() || event->replacementLength() > 0;
+    const bool replaces = (input && hasSelection()) || event->replacementLength() > 0;
+    if (commits || replaces)
+        pad.beginGroup();
+    if (commits && !replaces)
+        pad.endGroup();
     if (input && hasSelection())
         replaceSelection(QStringView(), PadText::Merge::None);
-    if (!event->commitString().isEmpty() || event->replacementLength()) {
+    if (commits) {
         const qsizetype from = std::clamp<qsizetype>(caret + event->replacementStart(), 0, pad.size());
         const qsizetype to = std::clamp<qsizetype>(from + event->replacementLength(), from, pad.size());
         if (to > from)
@@ -572,13 +579,14 @@ void PadView::inputMethodEvent(QInputMethodEvent *event)
         if (!event->commitString().isEmpty())
             pad.insert(from, event->commitString(), PadText::Merge::Typing);
     }
+    if (replaces)
+        pad.endGroup();
     for (const QInputMethodEvent::Attribute &a : event->attributes()) {
         if (a.type == QInputMethodEvent::Selection) {
             const qsizetype lineStart = pad.lineStart(pad.lineOf(caret));
             setCaret(lineStart + a.start, lineStart + a.start + a.length);
         }
     }
-    pad.endGroup();
     endEdit();
     if (input)
         preedit = event->preeditString();

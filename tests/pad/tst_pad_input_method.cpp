@@ -73,6 +73,7 @@ private slots:
     void zeroLengthCursorHidesTheCaret();
     void cursorRectangleAtThePreeditCursor_data();
     void cursorRectangleAtThePreeditCursor();
+    void commitsUndoAsInQtsEditor();
     void textAroundTheCursor_data();
     void textAroundTheCursor();
 };
@@ -213,6 +214,21 @@ void TestPadInputMethod::cursorRectangleAtThePreeditCursor()
     pair.setSelection(8, 8);
     sendBoth(pair, preeditEvent(QStringLiteral("abcde"), underlined(5, cursor, 1)));
     QCOMPARE(query(&pair.view, Qt::ImCursorRectangle).toRect(), query(&pair.edit, Qt::ImCursorRectangle).toRect());
+}
+
+void TestPadInputMethod::commitsUndoAsInQtsEditor()
+{
+    PadPair pair(QStringLiteral("start "), false);
+    pair.setSelection(6, 6);
+    for (const QString &commit : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
+        sendBoth(pair, commitEvent(commit));
+    press(&pair.edit, QStringLiteral("type:d"));
+    press(&pair.view, QStringLiteral("type:d"));
+    for (int i = 0; i < 3; ++i) {
+        press(&pair.edit, QStringLiteral("Ctrl+Z"));
+        press(&pair.view, QStringLiteral("Ctrl+Z"));
+        QVERIFY2(pair.difference().isEmpty(), qPrintable(QStringLiteral("undo %1: ").arg(i + 1) + pair.difference()));
+    }
 }
 
 void TestPadInputMethod::textAroundTheCursor_data()
