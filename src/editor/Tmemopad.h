@@ -72,6 +72,9 @@ public:
     QString text() const;
     void setText(QString text);
     int textLength() const; // in units, O(1)
+    // The text as the store keeps it (LF breaks), in at most two pieces, in
+    // order and without a copy: for writers of large texts.
+    void forEachTextPiece(const std::function<void(QStringView)> &visit) const;
 
     // Line list: at most MaxLineRead characters per line; the count leaves out
     // a last line that is empty. isListLine(i) is i < lineCount() without
