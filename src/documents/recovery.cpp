@@ -12,6 +12,7 @@
 #include <QStringEncoder>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include <dirent.h>
@@ -35,6 +36,8 @@ const char kTemporaryMark[] = ".recovery.tmp-";
 constexpr int kStaleTemporarySeconds = 60;
 // More than any header: a path is at most 4096 bytes, twice that in hex.
 constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+constexpr int kLengthDigits = 20;
+constexpr qsizetype kEncodePiece = qsizetype(1) << 20;
 
 const struct {
     TextEncoding encoding;
@@ -217,21 +220,20 @@ void DocumentRecovery::Keep(const QString &documentPath, TextEncoding encoding, 
 {
     auto job = std::make_unique<Job>();
     job->name = (KeyOf(documentPath) + QLatin1Char('-')).toStdString() + token + kSuffix;
-    // One encoder for all pieces: a surrogate pair split by the editor's gap
-    // stays one character.
-    QStringEncoder utf8(QStringEncoder::Utf8);
-    qint64 textBytes = 0;
-    job->parts.emplace_back();
+    job->header = kMagic;
+    job->header += "path " + QFile::encodeName(absolutePath(documentPath)).toHex() + '\n';
+    job->header += "encoding " + encodingWord(encoding) + '\n';
+    job->header += "written " + when.toUTC().toString(Qt::ISODateWithMs).toLatin1() + '\n';
+    // A plain copy is all the window waits for: encoding costs twice as much.
+    qsizetype size = 0;
+    for (QStringView piece : pieces)
+        size += piece.size();
+    job->text = QString(size, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(job->text.data());
     for (QStringView piece : pieces) {
-        job->parts.push_back(utf8(piece));
-        textBytes += job->parts.back().size();
+        std::memcpy(out, piece.utf16(), size_t(piece.size()) * sizeof(char16_t));
+        out += piece.size();
     }
-    QByteArray &header = job->parts.front();
-    header = kMagic;
-    header += "path " + QFile::encodeName(absolutePath(documentPath)).toHex() + '\n';
-    header += "encoding " + encodingWord(encoding) + '\n';
-    header += "written " + when.toUTC().toString(Qt::ISODateWithMs).toLatin1() + '\n';
-    header += "length " + QByteArray::number(textBytes) + "\n\n";
 
     std::lock_guard<std::mutex> guard(lock);
     pending = std::move(job);
@@ -277,8 +279,22 @@ bool DocumentRecovery::write(const Job &job)
     // Held from the start, and kept on the copy it becomes: the lock says that
     // its writer still runs. The mode is exact whatever the umask.
     bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fchmod(fd, 0600) == 0;
-    for (const QByteArray &part : job.parts)
-        ok = ok && platform::writeAllBytes(fd, part);
+    // The length goes in last, over a field of fixed width; pieces of the
+    // text are encoded as they are written, so no second large buffer is
+    // needed, and one encoder keeps a surrogate pair split between two
+    // pieces one character.
+    const QByteArray lengthField = "length ";
+    const qsizetype lengthAt = job.header.size() + lengthField.size();
+    ok = ok && platform::writeAllBytes(fd, job.header + lengthField + QByteArray(kLengthDigits, '0') + "\n\n");
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    qint64 textBytes = 0;
+    for (qsizetype at = 0; ok && at < job.text.size(); at += kEncodePiece) {
+        const QByteArray bytes = utf8(QStringView(job.text).mid(at, kEncodePiece));
+        ok = platform::writeAllBytes(fd, bytes);
+        textBytes += bytes.size();
+    }
+    const QByteArray length = QByteArray::number(textBytes).rightJustified(kLengthDigits, '0');
+    ok = ok && ::pwrite(fd, length.constData(), size_t(length.size()), lengthAt) == length.size();
     ok = ok && ::fdatasync(fd) == 0;
     {
         std::lock_guard<std::mutex> guard(lock);

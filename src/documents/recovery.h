@@ -15,10 +15,9 @@
 // closing its window (a crash, kill -9, a power cut), and is the one to offer
 // when its file is opened next, or at the next start for an untitled one.
 //
-// A copy is encoded on the caller's thread, straight from the editor's text,
-// and written whole to a uniquely named temporary file beside it, synced and
-// renamed over the previous copy on a worker thread of its own, so the
-// window waits only for the encoding. Nothing in the state folder is reached
+// The caller's thread only copies the editor's text; a worker thread of its
+// own encodes it (UTF-8, piece by piece) into a uniquely named temporary file
+// beside the copy, syncs it and renames it over the previous copy. Nothing in the state folder is reached
 // through a symbolic link, and a copy that is not a regular file of the
 // user's own, private to them, is never read.
 
@@ -70,8 +69,8 @@ public:
     // The name part before "-<token>.recovery" for a document ("" untitled).
     static QString KeyOf(const QString &documentPath);
 
-    // Encodes the text (the editor's pieces, LF breaks) of the document at
-    // documentPath ("" untitled) and queues it; a copy still waiting is
+    // Queues a copy of the text (the editor's pieces, LF breaks) of the
+    // document at documentPath ("" untitled); a copy still waiting is
     // replaced. The pieces are read before this returns.
     void Keep(const QString &documentPath, TextEncoding encoding, const QDateTime &when,
               const std::vector<QStringView> &pieces);
@@ -94,7 +93,8 @@ public:
 private:
     struct Job {
         std::string name;
-        std::vector<QByteArray> parts;  // header, then the text's bytes
+        QByteArray header;  // up to the length of the text's bytes
+        QString text;
     };
 
     void run();
