@@ -114,6 +114,7 @@ private slots:
     void cleanExitRemovesTheCopy();
     void copyIsPrivate_data();
     void copyIsPrivate();
+    void staleTemporariesAreRemoved();
     void untrustedCopiesAreIgnored_data();
     void untrustedCopiesAreIgnored();
 };
@@ -433,6 +434,29 @@ void TestRecovery::copyIsPrivate()
     QCOMPARE(QFileInfo(copy).path(), stateFolder());
     // The unique temporary it was written through is gone.
     QCOMPARE(folderEntries(), QStringList{QFileInfo(copy).fileName()});
+}
+
+void TestRecovery::staleTemporariesAreRemoved()
+{
+    // What a kill during a write leaves, and one that a writer has just made.
+    QVERIFY(QDir().mkpath(stateFolder()));
+    QVERIFY(QFile::setPermissions(stateFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString stale = stateFolder() + QStringLiteral("/untitled-0123456789abcdef.recovery.tmp-00aa");
+    const QString fresh = stateFolder() + QStringLiteral("/untitled-0123456789abcdef.recovery.tmp-00bb");
+    for (const QString &path : {stale, fresh}) {
+        QVERIFY(writeBytes(path, "half a copy"));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    QFile old(stale);
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    old.close();
+
+    TformMain window(args() << noteFile());
+    settle();
+    QCOMPARE(boxes->shown.size(), 0);
+    QVERIFY(!QFileInfo::exists(stale));
+    QVERIFY(QFileInfo::exists(fresh));
 }
 
 void TestRecovery::untrustedCopiesAreIgnored_data()
