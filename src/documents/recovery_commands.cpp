@@ -4,6 +4,7 @@
 #include "editor/Tmemopad.h"
 #include "messages/message_boxes.h"
 #include "platform/seams.h"
+#include "settings/settings_store.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -98,6 +99,8 @@ void TformMain::AskToRecover()
         SetCurrentDocument(currentFile, copy->encoding);
     Memo1->setText(std::move(copy->text));
     SetModified(true);
+    if (SettingIsOn(settings().autoWidth))
+        ApplyAutoWidth();
     recovery->Adopt(*copy);
     // The copy on disk already holds this text.
     RecoveryTimer->stop();

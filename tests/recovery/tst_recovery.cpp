@@ -27,6 +27,8 @@
 namespace {
 
 const QByteArray kDiskText = "first line\r\nsecond line\r\n";
+// The disk text with "hello " typed at its start, as the editor reads it.
+const QString kRecoveredText = QStringLiteral("hello first line\r\nsecond line\r\n");
 
 QString stateFolder() { return DocumentRecovery::FolderPath(); }
 
@@ -202,7 +204,7 @@ void TestRecovery::acceptingShowsTheTextModifiedAndLeavesTheDisk()
     TformMain window(args() << file);
     settle();
     QCOMPARE(boxes->shown.size(), 1);
-    QCOMPARE(window.Memo1->text(), QStringLiteral("hello first line\r\nsecond line\r\n"));
+    QCOMPARE(window.Memo1->text(), kRecoveredText);
     QVERIFY(window.isModified);
     QCOMPARE(window.windowTitle(), QStringLiteral("note.txt - Orvane*"));
     QCOMPARE(window.currentFile, file);
@@ -252,7 +254,7 @@ void TestRecovery::cancelKeepsTheCopyForLater()
     TformMain again(args() << file);
     settle();
     QCOMPARE(boxes->shown.size(), 2);
-    QCOMPARE(again.Memo1->text(), QStringLiteral("hello first line\r\nsecond line\r\n"));
+    QCOMPARE(again.Memo1->text(), kRecoveredText);
 }
 
 void TestRecovery::recoveredDocumentKeepsItsEncoding_data()
