@@ -224,7 +224,8 @@ void DocumentRecovery::Keep(const QString &documentPath, TextEncoding encoding, 
     job->header += "path " + QFile::encodeName(absolutePath(documentPath)).toHex() + '\n';
     job->header += "encoding " + encodingWord(encoding) + '\n';
     job->header += "written " + when.toUTC().toString(Qt::ISODateWithMs).toLatin1() + '\n';
-    // A plain copy is all the window waits for: encoding costs twice as much.
+    // The window waits only for a plain copy of the text; encoding it takes
+    // several times as long and is left to the worker.
     qsizetype size = 0;
     for (QStringView piece : pieces)
         size += piece.size();
