@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 #include <csignal>
@@ -107,6 +108,8 @@ private slots:
     void recoveredDocumentKeepsItsEncoding();
     void questionSaysWhenTheFileIsNewer_data();
     void questionSaysWhenTheFileIsNewer();
+    void questionIsTranslated_data();
+    void questionIsTranslated();
     void untitledCopyIsOfferedAtNextStart();
     void copyOfARunningWindowIsNotOffered_data();
     void copyOfARunningWindowIsNotOffered();
@@ -320,6 +323,46 @@ void TestRecovery::questionSaysWhenTheFileIsNewer()
     QCOMPARE(boxes->shown.size(), 1);
     QCOMPARE(boxes->shown.first().text.contains(QStringLiteral("The file has been changed on disk since then")),
              fileChangedLater);
+}
+
+void TestRecovery::questionIsTranslated_data()
+{
+    QTest::addColumn<bool>("untitled");
+    QTest::addColumn<bool>("fileChangedLater");
+    QTest::addColumn<QStringList>("german");
+    QTest::newRow("a file") << false << false
+                            << QStringList{QStringLiteral("ohne diese Datei"),
+                                           QStringLiteral("Die Änderungen wiederherstellen?")};
+    QTest::newRow("a file changed since") << false << true
+                                          << QStringList{QStringLiteral("seitdem auf dem Datenträger geändert")};
+    QTest::newRow("untitled") << true << false
+                              << QStringList{QStringLiteral("unbenanntes Dokument"),
+                                             QStringLiteral("Den Text wiederherstellen?")};
+}
+
+void TestRecovery::questionIsTranslated()
+{
+    QFETCH(bool, untitled);
+    QFETCH(bool, fileChangedLater);
+    QFETCH(QStringList, german);
+    const QString file = untitled ? QString() : noteFile();
+    QVERIFY(!crashWhileEditing(file, QStringLiteral("hello ")).isEmpty());
+    if (fileChangedLater) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+    }
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(ORVANE_OUTPUT_DIR "/orvane.DEU"), QString(), QString(), QString()));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+
+    boxes->answers.enqueue(platform::IDCANCEL);
+    TformMain window(untitled ? args() : args() << file);
+    settle();
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(boxes->shown.size(), 1);
+    for (const QString &part : german)
+        QVERIFY2(boxes->shown.first().text.contains(part), qPrintable(boxes->shown.first().text));
 }
 
 void TestRecovery::untitledCopyIsOfferedAtNextStart()
