@@ -188,7 +188,6 @@ DocumentRecovery::DocumentRecovery() : token(randomHex(8).toStdString()) {}
 
 DocumentRecovery::~DocumentRecovery()
 {
-    Discard();
     {
         std::lock_guard<std::mutex> guard(lock);
         stopping = true;
@@ -196,6 +195,9 @@ DocumentRecovery::~DocumentRecovery()
     changed.notify_all();
     if (worker.joinable())
         worker.join();
+    // Unlocked, the copy is what the next start offers.
+    if (heldFd >= 0)
+        ::close(heldFd);
 }
 
 QString DocumentRecovery::FolderPath()

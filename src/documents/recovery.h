@@ -58,7 +58,9 @@ private:
 class DocumentRecovery {
 public:
     DocumentRecovery();
-    // Removes this process's copy: a clean exit.
+    // Writes a queued copy and keeps this process's copy: a window that is
+    // torn down without closing (an exception on its way out) is no clean
+    // exit, and its copy is offered again.
     ~DocumentRecovery();
     DocumentRecovery(const DocumentRecovery &) = delete;
     DocumentRecovery &operator=(const DocumentRecovery &) = delete;

@@ -320,8 +320,9 @@ public:
     // A modified document's text is kept in the user's state folder once
     // edits pause for recoveryDelayMs (at the latest recoveryMaxDelayMs after
     // the first edit that was not kept yet); the copy goes when the document
-    // is saved, discarded or closed, and a copy left by a crash is offered
-    // when its file is opened next (an untitled one at the next start).
+    // is saved or discarded and when the window closes, and a copy left by a
+    // crash is offered when its file is opened next (an untitled one at the
+    // next start).
     std::unique_ptr<DocumentRecovery> recovery;
     QTimer *RecoveryTimer = nullptr;
     int recoveryDelayMs = 2000;

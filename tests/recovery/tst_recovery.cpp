@@ -7,6 +7,7 @@
 #include "documents/recovery.h"
 #include "editor/Tmemopad.h"
 #include "main/form01_main.h"
+#include "settings/settings_catalogue.h"
 #include "support/main_window_test.h"
 
 #include <QDir>
@@ -117,6 +118,7 @@ private slots:
     void saveRemovesTheCopy();
     void discardedCloseRemovesTheCopy();
     void cleanExitRemovesTheCopy();
+    void windowTornDownWithoutClosingKeepsTheCopy();
     void copyIsPrivate_data();
     void copyIsPrivate();
     void staleTemporariesAreRemoved();
@@ -446,11 +448,33 @@ void TestRecovery::discardedCloseRemovesTheCopy()
 
 void TestRecovery::cleanExitRemovesTheCopy()
 {
-    auto window = std::make_unique<TformMain>(args() << noteFile());
+    const QString file = noteFile();
+    TformMain window(args() << file);
+    window.show();
     settle();
-    editUntilKept(*window, QStringLiteral("gone "));
-    window.reset();
+    // Exit without the question, as the user chose.
+    window.SetSetting(window.settings().askToSave, QStringLiteral("0"));
+    editUntilKept(window, QStringLiteral("gone "));
+    window.Quit1Click();
+    QVERIFY(!window.isVisible());
+    QCOMPARE(boxes->shown.size(), 0);
     QCOMPARE(folderEntries(), QStringList());
+    QCOMPARE(bytesOf(file), kDiskText);
+}
+
+void TestRecovery::windowTornDownWithoutClosingKeepsTheCopy()
+{
+    const QString file = noteFile();
+    {
+        TformMain window(args() << file);
+        settle();
+        editUntilKept(window, QStringLiteral("hello "));
+    }
+    boxes->answers.enqueue(platform::IDYES);
+    TformMain again(args() << file);
+    settle();
+    QCOMPARE(boxes->shown.size(), 1);
+    QCOMPARE(again.Memo1->text(), kRecoveredText);
 }
 
 void TestRecovery::copyIsPrivate_data()
