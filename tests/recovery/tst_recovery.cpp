@@ -63,6 +63,12 @@ QString writtenTextOf(const QString &copy)
     return QStringLiteral("<no time in the copy>");
 }
 
+bool setModifiedTime(const QString &path, const QDateTime &when)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.setFileTime(when, QFileDevice::FileModificationTime);
+}
+
 mode_t modeOf(const QString &path)
 {
     struct stat status {};
@@ -313,11 +319,8 @@ void TestRecovery::questionSaysWhenTheFileIsNewer()
     QFETCH(bool, fileChangedLater);
     const QString file = noteFile();
     QVERIFY(!crashWhileEditing(file, QStringLiteral("hello ")).isEmpty());
-    if (fileChangedLater) {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
-    }
+    if (fileChangedLater)
+        QVERIFY(setModifiedTime(file, QDateTime::currentDateTime().addSecs(3600)));
 
     boxes->answers.enqueue(platform::IDCANCEL);
     TformMain window(args() << file);
@@ -349,11 +352,8 @@ void TestRecovery::questionIsTranslated()
     QFETCH(QStringList, german);
     const QString file = untitled ? QString() : noteFile();
     QVERIFY(!crashWhileEditing(file, QStringLiteral("hello ")).isEmpty());
-    if (fileChangedLater) {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
-    }
+    if (fileChangedLater)
+        QVERIFY(setModifiedTime(file, QDateTime::currentDateTime().addSecs(3600)));
     QTranslator translator;
     QVERIFY(translator.load(QStringLiteral(ORVANE_OUTPUT_DIR "/orvane.DEU"), QString(), QString(), QString()));
     QVERIFY(QCoreApplication::installTranslator(&translator));
@@ -516,10 +516,7 @@ void TestRecovery::staleTemporariesAreRemoved()
         QVERIFY(writeBytes(path, "half a copy"));
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
-    QFile old(stale);
-    QVERIFY(old.open(QIODevice::ReadWrite));
-    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
-    old.close();
+    QVERIFY(setModifiedTime(stale, QDateTime::currentDateTime().addSecs(-600)));
 
     TformMain window(args() << noteFile());
     settle();
