@@ -206,6 +206,17 @@ void PadView::setWordWrap(bool on)
         emit wrapProgress(0, 0);
 }
 
+void PadView::setDisplayMap(std::shared_ptr<const PadDisplayMap> map)
+{
+    if (map == shownAs)
+        return;
+    shownAs = std::move(map);
+    // Widths, cells and rows all follow from what is drawn.
+    fontChanged();
+    adjustScrollBars();
+    viewport()->update();
+}
+
 void PadView::setCursorWidth(int width)
 {
     caretPixels = std::max(0, width);
@@ -260,7 +271,7 @@ bool PadView::isCell(QChar c) const
 {
     // One glyph of the font's one advance, without shaping or a fallback
     // font: the simple scripts and the common symbols (box drawing, blocks).
-    return cells.isCell(c);
+    return cells.isCell(shownAs ? (*shownAs)(c) : c);
 }
 
 bool PadView::isCellLine(int line) const
@@ -282,7 +293,7 @@ bool PadView::isCellLine(int line) const
 
 std::unique_ptr<QTextLayout> PadView::makeLayout(QString text, qreal x, int preeditAt, bool wrapped) const
 {
-    auto layout = std::make_unique<QTextLayout>(layoutText(std::move(text)), font(), viewport());
+    auto layout = std::make_unique<QTextLayout>(layoutText(shown(std::move(text))), font(), viewport());
     if (preeditAt >= 0) {
         layout->setPreeditArea(preeditAt, preedit);
         QList<QTextLayout::FormatRange> formats;
@@ -348,7 +359,7 @@ const std::vector<qsizetype> *PadView::countedStarts(int line) const
             countStarts.clear();
         auto starts = std::make_shared<std::vector<qsizetype>>();
         if (isCellLine(line))
-            cells.wrapRows(pad.mid(pad.lineStart(line), pad.lineLength(line)), wrapWidth(), starts.get());
+            cells.wrapRows(shown(pad.mid(pad.lineStart(line), pad.lineLength(line))), wrapWidth(), starts.get());
         it = countStarts.insert(line, starts);
     }
     return it.value()->empty() ? nullptr : it.value().get();
@@ -368,7 +379,7 @@ int PadView::countLine(int line) const
         return it.value()->lineCount();
     QString text = pad.mid(pad.lineStart(line), length);
     if (length <= LongLine) {
-        const int counted = cells.wrapRows(text, wrapWidth());
+        const int counted = cells.wrapRows(shown(text), wrapWidth());
         if (counted > 0)
             return counted;
     }
@@ -2103,16 +2114,17 @@ void PadView::keyPressEvent(QKeyEvent *e)
             QAbstractScrollArea::keyPressEvent(e);
             return;
         }
+        const QString inserted = typedText(typed);
         if (overwrite && !hasSelection() && caret < pad.lineEnd(pad.lineOf(caret))) {
             beginEdit();
             pad.beginGroup();
             pad.remove(caret, nextGrapheme(caret) - caret);
-            pad.insert(caret, typed);
+            pad.insert(caret, inserted);
             pad.endGroup();
             endEdit();
             setCaret(caret, caret);
         } else {
-            replaceSelection(typed, Merge::Typing);
+            replaceSelection(inserted, Merge::Typing);
         }
     }
     e->accept();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pad/pad_cells.h"
+#include "pad/pad_display.h"
 #include "pad/pad_rows.h"
 #include "pad/pad_text.h"
 
@@ -57,6 +58,11 @@ public:
     // Undo, Redo, Cut, Copy, Paste, Delete and Select All as QPlainTextEdit
     // offers them; the caller owns the menu.
     QMenu *createStandardContextMenu();
+
+    // Characters drawn and measured as others (null: as they are); the text
+    // keeps its own.
+    void setDisplayMap(std::shared_ptr<const PadDisplayMap> map);
+    const PadDisplayMap *displayMap() const { return shownAs.get(); }
 
     void setTabStopDistance(qreal distance);
     qreal tabStopDistance() const { return tabStop; }
@@ -128,6 +134,9 @@ protected:
     virtual QMimeData *createMimeDataFromSelection() const;
     virtual bool canInsertFromMimeData(const QMimeData *source) const;
     virtual void insertFromMimeData(const QMimeData *source);
+    // What a typed key's text inserts, once the view has taken the key as
+    // typing: the text itself unless a subclass says otherwise.
+    virtual QString typedText(const QString &text) const { return text; }
 
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -173,6 +182,7 @@ private:
     void pageUpDown(bool down, bool keep);
 
     bool isCell(QChar c) const;
+    QString shown(QString text) const { return shownAs ? shownAs->shown(std::move(text)) : text; }
     bool isCellLine(int line) const;
     QTextLayout *lineLayout(int line) const;
     // preeditAt: where the text being composed goes, -1 none.
@@ -296,6 +306,8 @@ private:
     QString preedit;
     int preeditCursor = 0;
     QList<QTextLayout::FormatRange> preeditFormats;
+
+    std::shared_ptr<const PadDisplayMap> shownAs;
 
     // Geometry of the font, as the plain-text layout has it.
     qreal margin = 4;
