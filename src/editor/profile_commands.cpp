@@ -4,6 +4,7 @@
 #include "editor/caret_helpers.h"
 #include "editor/display_profiles.h"
 #include "editor/nfo_clipboard.h"
+#include "editor/nfo_display.h"
 #include "settings/settings_store.h"
 
 #include <QAction>
@@ -41,7 +42,12 @@ void TformMain::ApplyEditorFont(const QString &face, int size, int height, bool 
     // faster. Scripts that need shaping are still shaped.
     const QFont::StyleStrategy smoothing =
         effectiveCharset == 255 ? QFont::NoAntialias : QFont::PreferDefault;
-    font.setStyleStrategy(QFont::StyleStrategy(smoothing | QFont::PreferNoShaping));
+    // The built-in NFO fonts have nothing to shape, but Qt's layout leaves
+    // out characters of no script, such as their stand-ins in the Private
+    // Use Area (see nfo_display.h), unless it shapes.
+    font.setStyleStrategy(smoothing);
+    if (!HasNfoStandIns(font))
+        font.setStyleStrategy(QFont::StyleStrategy(smoothing | QFont::PreferNoShaping));
     Memo1->setFont(font);
     ApplyTabStops();
 }
@@ -52,6 +58,7 @@ void TformMain::ApplyDisplayProfile()
     const bool nfo = UsesNfoProfile(currentFile, s.fontSelection.value);
     isNfoProfile = nfo;
     Memo1->setNfoClipboard(nfo && NfoClipboardMaps(documentEncoding));
+    Memo1->setNfoDisplay(nfo ? NfoDisplayMap(documentEncoding) : nullptr);
 
     const SettingsValue &face = nfo ? s.asciiFontName : s.ansiFontName;
     const SettingsValue &size = nfo ? s.asciiFontSize : s.ansiFontSize;
