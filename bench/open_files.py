@@ -64,6 +64,24 @@ def write_nfo(path, size, rng):
             written += len(row)
 
 
+def write_nfo_controls(path, size, rng):
+    # As write_nfo, with the bytes Qt's layout would hide (arrows, smileys,
+    # the undefined 0x81) drawn from the NFO font's stand-ins.
+    art = bytes([0xDB, 0xDC, 0xB0, 0x20, 0x10, 0x11, 0x01, 0x81, 0x1A, 0x7F])
+    with open(path, "wb") as f:
+        written = 0
+        while written < size:
+            row = bytes(rng.choice(art) for _ in range(78)) + b"\r\n"
+            f.write(row)
+            written += len(row)
+
+
+def write_long_nfo_line(path, size, rng):
+    art = bytes([0xDB, 0xDC, 0xB0, 0x20, 0x10, 0x11, 0x81])
+    with open(path, "wb") as f:
+        f.write(bytes(rng.choice(art) for _ in range(size)))
+
+
 def write_long_line(path, size, rng):
     line = "".join(next(text_lines(rng)).rstrip("\r\n") + " " for _ in range(size // 60))
     with open(path, "w", encoding="ascii", newline="") as f:
@@ -75,6 +93,8 @@ FILES = {
     "text_10m.txt": lambda p, r: write_text(p, 10 << 20, r),
     "text_50m.txt": lambda p, r: write_text(p, 50 << 20, r),
     "longline_2m.txt": lambda p, r: write_long_line(p, 2 << 20, r),
+    "nfo_controls_1m.nfo": lambda p, r: write_nfo_controls(p, 1 << 20, r),
+    "longline_2m.nfo": lambda p, r: write_long_nfo_line(p, 2 << 20, r),
 }
 
 # ---------------------------------------------------------------- Xlib

@@ -81,6 +81,8 @@ private slots:
     void exportDrawsEveryByteInItsCell();
     void unicodeLooksLikeCodePage437_data();
     void unicodeLooksLikeCodePage437();
+    void longLineDrawsEveryByte_data();
+    void longLineDrawsEveryByte();
     void typedLettersAreCodePage437();
     void textProfileDrawsCharactersAsTheyAre();
     void autoWidthFitsControlBytes();
@@ -270,6 +272,44 @@ void TestNfoDisplay::unicodeLooksLikeCodePage437()
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
     QCOMPARE(exported(unicode, QStringLiteral("unicode.png")), exported(reference, QStringLiteral("oem.png")));
+}
+
+void TestNfoDisplay::longLineDrawsEveryByte_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::newRow("unwrapped") << false;
+    QTest::newRow("wrapped") << true;
+}
+
+// A line too long to be laid out whole is drawn from the part in view: its
+// hidden bytes still take their cells, at its start and at its end.
+void TestNfoDisplay::longLineDrawsEveryByte()
+{
+    QFETCH(bool, wrap);
+    QByteArray line;
+    while (line.size() < 6000)
+        line += QByteArray("\x01\xdb\x81\x7f" "a\xad\x1b\xb0");
+    TformMain form(args());
+    openShown(form, QStringLiteral("long.nfo"), line + "\r\n");
+    form.Memo1->setWordWrap(wrap);
+    const qsizetype end = line.size();
+    for (const qsizetype from : {qsizetype(0), end - 24}) {
+        form.Memo1->setCursorPosition(end);
+        form.Memo1->ensureCursorVisible();
+        if (from == 0) {
+            form.Memo1->setCursorPosition(0);
+            form.Memo1->ensureCursorVisible();
+        }
+        QCoreApplication::processEvents();
+        const QImage image = viewImage(form);
+        const std::optional<QPoint> at = form.Memo1->pointOfPosition(from);
+        QVERIFY(at.has_value());
+        for (int i = 0; i < 16; ++i) {
+            const QString wrong = cellMismatch(image, *at, i, uchar(line[from + i]), form.Memo1->textColor(),
+                                               form.Memo1->backgroundColor());
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("from %1: ").arg(from) + wrong));
+        }
+    }
 }
 
 // Typed "é", "ü", "ß" show their glyphs and are saved as code page 437's bytes.
