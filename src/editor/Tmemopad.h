@@ -138,8 +138,8 @@ public:
     void setBackgroundColor(const QColor &color);
 
     // The text as a text document laid out as the editor lays it out (its
-    // font, tab stops and the characters it draws), for the parts that draw it elsewhere; null when it
-    // holds more than `maxCharacters` characters.
+    // font, tab stops and the characters it draws), for the parts that draw
+    // it elsewhere; null when it holds more than `maxCharacters` characters.
     std::unique_ptr<QTextDocument> toTextDocument(int maxCharacters) const;
 
     // Conversions between units and text positions.

@@ -37,14 +37,14 @@ void TformMain::ApplyEditorFont(const QString &face, int size, int height, bool 
     // The OEM character set stands for the pixel fonts of block art: drawn
     // without smoothing so that neighbouring cells join exactly.
     const int effectiveCharset = charset < 0 ? 1 : charset;
-    // Fixed-pitch text needs no shaping for kerning or ligatures; skipping it
-    // where the script allows makes laying out a long line several times
-    // faster. Scripts that need shaping are still shaped.
     const QFont::StyleStrategy smoothing =
         effectiveCharset == 255 ? QFont::NoAntialias : QFont::PreferDefault;
-    // The built-in NFO fonts have nothing to shape, but Qt's layout leaves
-    // out characters of no script, such as their stand-ins in the Private
-    // Use Area (see nfo_display.h), unless it shapes.
+    // Fixed-pitch text needs no shaping for kerning or ligatures; skipping it
+    // where the script allows makes laying out a long line several times
+    // faster. Scripts that need shaping are still shaped. The built-in NFO
+    // fonts are shaped all the same: without it Qt's layout leaves out
+    // characters of no script, such as their stand-ins in the Private Use
+    // Area (see nfo_display.h); their long lines are drawn by cells anyway.
     font.setStyleStrategy(smoothing);
     if (!HasNfoStandIns(font))
         font.setStyleStrategy(QFont::StyleStrategy(smoothing | QFont::PreferNoShaping));
