@@ -169,15 +169,26 @@ void TestNfoDisplay::unicodeMapShowsCodePage437Glyphs()
     QCOMPARE(map(QChar(0x65E5)).unicode(), char16_t(0x65E5));
 }
 
+// The built-in fonts (which the window registers) hold the stand-ins; a
+// font that does not gets no display map.
 void TestNfoDisplay::fontHoldsEveryStandIn()
 {
     TformMain form(args());
-    QVERIFY(HasNfoStandIns(form.Memo1->font()) == (form.Memo1->font().family() == QLatin1String("VIDUD OVU")));
+    for (const char *family : {"VIDUD OVU", "ASCII", "ASCII EGA"}) {
+        QFont font{QLatin1String(family)};
+        font.setPixelSize(16);
+        QVERIFY2(HasNfoStandIns(font), family);
+    }
+    QVERIFY(!HasNfoStandIns(QFont(QStringLiteral("DejaVu Sans Mono"))));
+    form.Memo1->setNfoDisplay(NfoDisplayMap(TextEncoding::Western1252));
+    QFont other(QStringLiteral("DejaVu Sans Mono"));
+    other.setPixelSize(16);
+    form.Memo1->setFont(other);
+    QCOMPARE(form.Memo1->displayMap(), nullptr);
     QFont nfo(QStringLiteral("VIDUD OVU"));
     nfo.setPixelSize(16);
-    QVERIFY(HasNfoStandIns(nfo));
-    QFont other(QStringLiteral("DejaVu Sans Mono"));
-    QVERIFY(!HasNfoStandIns(other));
+    form.Memo1->setFont(nfo);
+    QVERIFY(form.Memo1->displayMap() != nullptr);
 }
 
 // ---- what the user sees ----
@@ -230,6 +241,11 @@ void TestNfoDisplay::exportDrawsEveryByteInItsCell()
     openShown(form, QStringLiteral("bytes.nfo"), bytes);
     const QImage image = exported(form, QStringLiteral("bytes.png"));
     QCOMPARE(image.size(), QSize(3 * 8, int(lines.size()) * 16));
+    // Drawing changed none of the document's characters, nor its bytes.
+    QCOMPARE(form.Memo1->text(), cp1252(bytes));
+    const QString copy = dir->filePath(QStringLiteral("copy.nfo"));
+    QVERIFY(saveAs(form, copy, 0));
+    QCOMPARE(bytesOf(copy), bytes);
     const QColor ink = form.Memo1->textColor();
     const QColor paper = form.Memo1->backgroundColor();
     for (int i = 0; i < lines.size(); ++i) {
