@@ -36,10 +36,10 @@ protected:
     std::unique_ptr<FileDialogSeam> dialogSeam;
     std::unique_ptr<ClockSeam> clockSeam;
 
-    // For init().
-    void startDocumentTest()
+    // For init(): withFonts puts the built-in font files into the program folder.
+    void startDocumentTest(bool withFonts = false)
     {
-        startWindowTest();
+        startWindowTest(withFonts);
         dialogs = std::make_unique<ScriptedFileDialogs>();
         fixedClock = std::make_unique<FixedClock>();
         fixedClock->when = QDateTime(QDate(2024, 3, 9), QTime(15, 7, 42));
