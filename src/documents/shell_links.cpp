@@ -1,6 +1,7 @@
 #include "documents/shell_links.h"
 
 #include "platform/codecs.h"
+#include "platform/file_names.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -320,6 +321,9 @@ bool IsWindowsOnlyPath(const QString &path)
 
 QString DesktopLinkTarget(const QByteArray &bytes)
 {
+    // An entry is UTF-8; read otherwise, a name in it would become another.
+    if (!QByteArrayView(bytes).isValidUtf8())
+        return QString();
     const QString text = QString::fromUtf8(bytes);
     bool inEntry = false;
     bool entrySeen = false;
@@ -357,7 +361,7 @@ QString DesktopLinkTarget(const QByteArray &bytes)
         target.setHost(QString());
     if (!target.host().isEmpty())
         return QString();
-    const QString local = target.toLocalFile();
+    const QString local = platform::LocalFileOfUrl(target);
     return local.startsWith(QLatin1Char('/')) ? QDir::cleanPath(local) : QString();
 }
 

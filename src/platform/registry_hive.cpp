@@ -384,6 +384,20 @@ bool updateHive(const QString &path, EditFn edit)
 
 } // namespace
 
+void RegistryHive::removeStaleTemporaries()
+{
+    if (!QFileInfo(filePath).absoluteDir().exists())
+        return;
+    HiveLock lock(filePath);
+    if (!lock.held())
+        return;
+    // Beside the hive, and beside the file it links to.
+    for (const QString &file : {filePath, writeTarget(filePath)}) {
+        const QFileInfo info(file);
+        platform::removeStaleTemporaries(info.absolutePath(), info.fileName() + QLatin1Char('.'));
+    }
+}
+
 QString RegistryHive::DefaultPath()
 {
     QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);

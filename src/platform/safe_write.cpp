@@ -2,9 +2,11 @@
 
 #include "platform/interrupted_saves.h"
 
+#include <QDir>
 #include <QFile>
 #include <QList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -217,6 +219,23 @@ QString writeTargetOf(const QString &path)
 QString temporaryNameStem(const QString &target)
 {
     return target + QStringLiteral(".orvane-save-");
+}
+
+void removeStaleTemporaries(const QString &folder, const QString &stem)
+{
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList({stem + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    const auto randomCharacter = [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); };
+    for (const QString &name : names) {
+        const QStringView random = QStringView(name).mid(stem.size());
+        if (!std::all_of(random.begin(), random.end(), randomCharacter))
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat status {};
+        if (::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
+            ::unlink(path.constData());
+    }
 }
 
 void setSafeWriteTestHooks(const SafeWriteTestHooks *hooks)

@@ -61,6 +61,12 @@ QString writeTargetOf(const QString &path);
 // own stale ones by it.
 QString temporaryNameStem(const QString &target);
 
+// Removes the regular files of the user's in `folder` named `stem` and six
+// letters or digits (the random part of mkstemp), the temporaries of writes
+// that a crash or a kill cut short. The caller holds the lock that every
+// writer of those temporaries holds, so none of them is still being written.
+void removeStaleTemporaries(const QString &folder, const QString &stem);
+
 // For tests only: `step` is called before every write of the in-place path
 // (the copy of the old bytes and the file itself) and after its last, with a
 // running count, so that a test can end the process at any of them;

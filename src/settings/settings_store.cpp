@@ -3,6 +3,7 @@
 #include "documents/text_loader.h"
 #include "messages/message_boxes.h"
 #include "messages/message_table.h"
+#include "platform/registry_hive.h"
 #include "settings/ini_file.h"
 #include "shell/registry.h"
 
@@ -69,6 +70,10 @@ SettingsStore::~SettingsStore()
 bool SettingsStore::StartStore()
 {
     settings = BuildSettingsCatalogue();
+    // Writes that a kill cut short leave their temporaries; no later write
+    // would ever take them away.
+    RegistryHive().removeStaleTemporaries();
+    removeStaleIniTemporaries(settingsIniPath());
     useIniFile = IniFileExists();
 
     if (useIniFile && RegValueMatches(registryKey(), settings.saveToIni.keyName, RegRoot::CurrentUser,
