@@ -162,6 +162,8 @@ Replace replaceFile(const QByteArray &target, const QByteArray &bytes, const str
         ::unlink(temporary.constData());
         return Replace::Failed;
     }
+    if (g_hooks && g_hooks->beforeRename)
+        g_hooks->beforeRename();
     if (::rename(temporary.constData(), target.constData()) != 0) {
         error = errno;
         ::unlink(temporary.constData());

@@ -57,8 +57,9 @@ bool writeAllBytes(int fd, const QByteArray &bytes);
 QString writeTargetOf(const QString &path);
 
 // The name of a temporary file the replace makes beside `target`, without
-// the random part (which is six characters). The settings store removes its
-// own stale ones by it.
+// the random part (which is six characters): "<name>.orvane-save-". The
+// settings hive uses it too, and the settings store removes its own stale
+// ones by it, never a file of the user's that merely looks random.
 QString temporaryNameStem(const QString &target);
 
 // Removes the regular files of the user's in `folder` named `stem` and six
@@ -77,6 +78,9 @@ struct SafeWriteTestHooks {
     // Overrides whether the replace may recreate the file, to reach the
     // in-place path without a read-only folder.
     bool forceInPlace = false;
+    // Called in the replace when the temporary is complete, just before the
+    // rename.
+    std::function<void()> beforeRename;
 };
 void setSafeWriteTestHooks(const SafeWriteTestHooks *hooks);
 
