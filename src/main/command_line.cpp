@@ -1,5 +1,7 @@
 #include "main/command_line.h"
 
+#include "platform/file_names.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -37,8 +39,12 @@ CommandLineRequest fileRequest(const QStringList &names)
 
 QString LongPathName(const QString &path)
 {
+    // QFileInfo would make a name that is no UTF-8 into another name, and
+    // the loader must see it as it came to refuse it.
+    if (path.isEmpty() || !platform::FileNameRoundTrips(path))
+        return path;
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
+    if (!info.exists())
         return path;
     return info.absoluteFilePath();
 }

@@ -82,6 +82,7 @@ void TestFileNames::nameThatIsNoUtf8OpensNothing_data()
 {
     QTest::addColumn<QString>("way");
     QTest::newRow("command line") << "command line";
+    QTest::newRow("command line, relative name") << "relative name";
     QTest::newRow("drop") << "drop";
     QTest::newRow("recent list") << "recent list";
     QTest::newRow("link entry") << "link entry";
@@ -98,6 +99,11 @@ void TestFileNames::nameThatIsNoUtf8OpensNothing()
     if (way == "command line") {
         // As the process entry decodes argv.
         form = std::make_unique<TformMain>(QStringList{args().front(), platform::DecodeFileName(badPath())});
+    } else if (way == "relative name") {
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir->path()));
+        form = std::make_unique<TformMain>(QStringList{args().front(), platform::DecodeFileName(kBadName)});
+        QDir::setCurrent(before);
     } else {
         form = std::make_unique<TformMain>(args());
         if (way == "drop") {
