@@ -184,6 +184,10 @@ Die Kopie bleibt in %2 erhalten.</translation>
         <source>The file is larger than %1 KB, which no shortcut is.</source>
         <translation>Die Datei ist größer als %1 KB, so groß ist keine Verknüpfung.</translation>
     </message>
+    <message>
+        <source>This file never ends: it passes on data as it comes, like a pipe.</source>
+        <translation>Diese Datei endet nie: Sie gibt Daten weiter, sobald sie eintreffen, wie eine Pipe.</translation>
+    </message>
 </context>
 <context>
     <name>TformAbout</name>

@@ -1,5 +1,6 @@
 #include "documents/shell_links.h"
 
+#include "documents/document_files.h"
 #include "platform/codecs.h"
 #include "platform/file_names.h"
 
@@ -395,6 +396,8 @@ ShortcutTarget ResolveShortcut(const QString &path, ShortcutKind kind)
     } else if (info.size() > kMaxShortcutBytes) {
         problem = ShellLinks::tr("The file is larger than %1 KB, which no shortcut is.")
                       .arg(kMaxShortcutBytes / 1024);
+    } else if (!ReadsToAnEnd(path)) {
+        problem = ShellLinks::tr("This file never ends: it passes on data as it comes, like a pipe.");
     } else {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))

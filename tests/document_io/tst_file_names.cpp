@@ -5,6 +5,7 @@
 // save in place that was cut short is offered back at the next opening.
 
 #include "document_window_test.h"
+#include "drops/shell_link_builder.h"
 #include "documents/document_files.h"
 #include "documents/dropped_files.h"
 #include "editor/Tmemopad.h"
@@ -86,6 +87,7 @@ void TestFileNames::nameThatIsNoUtf8OpensNothing_data()
     QTest::newRow("drop") << "drop";
     QTest::newRow("recent list") << "recent list";
     QTest::newRow("link entry") << "link entry";
+    QTest::newRow("Windows shortcut") << "Windows shortcut";
 }
 
 void TestFileNames::nameThatIsNoUtf8OpensNothing()
@@ -112,6 +114,13 @@ void TestFileNames::nameThatIsNoUtf8OpensNothing()
             form->SetSetting(form->settings().recentFile(0), platform::DecodeFileName(badPath()));
             form->RebuildRecentMenu();
             form->RecentItemClick(form->recentItems[0]);
+        } else if (way == "Windows shortcut") {
+            // UTF-16 strings: the two bytes stand as lone surrogates there.
+            ShellLinkLayout layout;
+            layout.relativePath = platform::DecodeFileName(kBadName);
+            const QString shortcut = dir->filePath(QStringLiteral("link.lnk"));
+            writeBytes(shortcut, BuildShellLink(layout).bytes);
+            form->DropFiles(shortcut);
         } else {
             const QString entry = dir->filePath(QStringLiteral("link.desktop"));
             writeBytes(entry, "[Desktop Entry]\nType=Link\nName=x\nURL=" + url.toEncoded() + "\n");
@@ -150,6 +159,12 @@ void TestFileNames::neverEndingFileIsRefused()
     QCOMPARE(boxes->shown.size(), 1);
     QVERIFY2(boxes->shown.front().text.contains(QLatin1String("never ends")), qPrintable(boxes->shown.front().text));
     QCOMPARE(form.currentFile, QStringLiteral("0"));
+    // Nor through a shortcut named like one, which is read to find its target.
+    const QString shortcut = dir->filePath(QStringLiteral("kernel.lnk"));
+    QVERIFY(QFile::link(kmsg, shortcut));
+    form.DropFiles(shortcut);
+    QTRY_COMPARE(boxes->shown.size(), 2);
+    QVERIFY2(boxes->shown.back().text.contains(QLatin1String("never ends")), qPrintable(boxes->shown.back().text));
 }
 
 void TestFileNames::interruptedSaveIsOffered_data()
