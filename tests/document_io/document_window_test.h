@@ -24,6 +24,16 @@ inline void writeBytes(const QString &path, const QByteArray &bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
+// Bytes that differ from those of another `first` at every position, so
+// that a file holding part of each shows it.
+inline QByteArray letterRun(char first, int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(first + i % 23);
+    return bytes;
+}
+
 inline QString documentFixture(const char *name)
 {
     return QStringLiteral(ORVANE_FIXTURES "/document_io/") + QLatin1String(name);

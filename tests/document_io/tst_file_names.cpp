@@ -37,20 +37,6 @@ bool writeRaw(const QByteArray &path, const QByteArray &bytes)
     return ::close(fd) == 0 && ok;
 }
 
-QByteArray readRaw(const QByteArray &path)
-{
-    QFile file(QFile::decodeName(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QByteArray letters(char first, int size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char(first + i % 23);
-    return bytes;
-}
-
 } // namespace
 
 class TestFileNames : public DocumentWindowTest {
@@ -180,7 +166,7 @@ void TestFileNames::interruptedSaveIsOffered()
 {
     QFETCH(int, answer);
     const QString path = dir->filePath(QStringLiteral("art.txt"));
-    const QByteArray old = letters('a', 40000);
+    const QByteArray old = letterRun('a', 40000);
     writeBytes(path, old);
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
@@ -194,14 +180,14 @@ void TestFileNames::interruptedSaveIsOffered()
                 ::raise(SIGKILL);
         };
         platform::setSafeWriteTestHooks(&hooks);
-        platform::writeFileSafely(path, letters('A', 40000));
+        platform::writeFileSafely(path, letterRun('A', 40000));
         ::_exit(0);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY(WIFSIGNALED(status));
     const QByteArray mixed = bytesOf(path);
-    QVERIFY(mixed != old && mixed.startsWith(letters('A', 8192)));
+    QVERIFY(mixed != old && mixed.startsWith(letterRun('A', 8192)));
 
     boxes->answers.enqueue(answer);
     TformMain form({args().front(), path});

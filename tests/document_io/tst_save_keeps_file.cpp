@@ -4,6 +4,7 @@
 // compared byte for byte. A save in place cut short at any write leaves the
 // old bytes, the new ones, or a copy from which the old ones come back.
 
+#include "document_window_test.h"
 #include "documents/document_files.h"
 #include "platform/interrupted_saves.h"
 #include "platform/safe_write.h"
@@ -26,18 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 struct stat statOf(const QString &path)
 {
@@ -71,15 +60,6 @@ bool setAcl(const QString &path, const QString &entry)
 QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// Old and new bytes that differ at every position, so that a mix shows.
-QByteArray pattern(char first, int size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char(first + i % 23);
-    return bytes;
 }
 
 } // namespace
@@ -127,7 +107,7 @@ void TestSaveKeepsFile::keepsOwnerGroupModeAclAndAttributes()
         QSKIP("needs the user nobody and the group users");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("art.nfo"));
-    QVERIFY(writeBytes(path, "old text\r\n"));
+    writeBytes(path, "old text\r\n");
     const QByteArray encoded = QFile::encodeName(path);
     QCOMPARE(::chown(encoded.constData(), nobody.uid, users->gr_gid), 0);
     QCOMPARE(::chmod(encoded.constData(), 0660), 0);
@@ -141,7 +121,7 @@ void TestSaveKeepsFile::keepsOwnerGroupModeAclAndAttributes()
     const WriteResult written = WriteFileSafely(path, "new text\r\n");
     QVERIFY2(written.ok, qPrintable(written.reason));
 
-    QCOMPARE(readBytes(path), QByteArray("new text\r\n"));
+    QCOMPARE(bytesOf(path), QByteArray("new text\r\n"));
     const struct stat after = statOf(path);
     QCOMPARE(after.st_uid, nobody.uid);
     QCOMPARE(after.st_gid, users->gr_gid);
@@ -166,7 +146,7 @@ void TestSaveKeepsFile::keepsGroupOfUserInPlace()
     QVERIFY(dir);
     QCOMPARE(::chown(QFile::encodeName(dir->path()).constData(), user.uid, user.gid), 0);
     const QString path = dir->filePath(QStringLiteral("notes.txt"));
-    QVERIFY(writeBytes(path, "old"));
+    writeBytes(path, "old");
     QCOMPARE(::chown(QFile::encodeName(path).constData(), user.uid, users->gr_gid), 0);
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0660), 0);
     QVERIFY(setAcl(path, QStringLiteral("user:daemon:rw")));
@@ -175,7 +155,7 @@ void TestSaveKeepsFile::keepsGroupOfUserInPlace()
 
     QCOMPARE(unprivileged::runAs(user, [&path] { return WriteFileSafely(path, "new text").ok; }),
              unprivileged::Outcome::True);
-    QCOMPARE(readBytes(path), QByteArray("new text"));
+    QCOMPARE(bytesOf(path), QByteArray("new text"));
     QCOMPARE(statOf(path).st_uid, user.uid);
     QCOMPARE(statOf(path).st_gid, users->gr_gid);
     QCOMPARE(statOf(path).st_ino, inode);
@@ -188,12 +168,12 @@ void TestSaveKeepsFile::keepsHardLinks()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
     const QString other = dir.filePath(QStringLiteral("b.txt"));
-    QVERIFY(writeBytes(path, "old"));
+    writeBytes(path, "old");
     QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
 
     const WriteResult written = WriteFileSafely(path, "new, longer text");
     QVERIFY2(written.ok, qPrintable(written.reason));
-    QCOMPARE(readBytes(other), QByteArray("new, longer text"));
+    QCOMPARE(bytesOf(other), QByteArray("new, longer text"));
     QCOMPARE(statOf(path).st_ino, statOf(other).st_ino);
     QCOMPARE(statOf(path).st_nlink, nlink_t(2));
     QVERIFY(platform::interruptedSaves().isEmpty());
@@ -215,7 +195,7 @@ void TestSaveKeepsFile::writesThroughSymbolicLinks()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
     const QString target = dir.filePath(QStringLiteral("real/target.txt"));
-    QVERIFY(writeBytes(target, "old"));
+    writeBytes(target, "old");
     QString next = relative ? QStringLiteral("real/target.txt") : target;
     for (int i = chain.size() - 1; i >= 0; --i) {
         const QString link = dir.filePath(chain.at(i));
@@ -226,7 +206,7 @@ void TestSaveKeepsFile::writesThroughSymbolicLinks()
 
     const WriteResult written = WriteFileSafely(opened, "new");
     QVERIFY2(written.ok, qPrintable(written.reason));
-    QCOMPARE(readBytes(target), QByteArray("new"));
+    QCOMPARE(bytesOf(target), QByteArray("new"));
     for (const QString &name : chain)
         QVERIFY(QFileInfo(dir.filePath(name)).isSymLink());
     QCOMPARE(entriesOf(dir.filePath(QStringLiteral("real"))), QStringList{QStringLiteral("target.txt")});
@@ -252,19 +232,19 @@ void TestSaveKeepsFile::fullDiskSaysSo()
         QSKIP("cannot mount a small tmpfs here");
     const auto unmount = qScopeGuard([&] { ::umount(folder.constData()); });
     const QString path = dir.filePath(QStringLiteral("full.txt"));
-    const QByteArray old = pattern('a', 16 * 1024);
+    const QByteArray old = letterRun('a', 16 * 1024);
     if (exists)
-        QVERIFY(writeBytes(path, old));
+        writeBytes(path, old);
     platform::SafeWriteTestHooks hooks;
     hooks.forceInPlace = inPlace;
     platform::setSafeWriteTestHooks(&hooks);
 
-    const WriteResult written = WriteFileSafely(path, pattern('A', 256 * 1024));
+    const WriteResult written = WriteFileSafely(path, letterRun('A', 256 * 1024));
     QVERIFY(!written.ok);
     QCOMPARE(written.reason, QString::fromLocal8Bit(std::strerror(ENOSPC)));
     QCOMPARE(written.reason, QStringLiteral("No space left on device"));
     if (exists)
-        QCOMPARE(readBytes(path), old);
+        QCOMPARE(bytesOf(path), old);
     QCOMPARE(entriesOf(dir.path()), exists ? QStringList{QStringLiteral("full.txt")} : QStringList{});
 }
 
@@ -276,11 +256,11 @@ void TestSaveKeepsFile::inPlaceSaveCutShortAlwaysLeavesAWayBack()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.nfo"));
-    const QByteArray old = pattern('a', 40000);
-    const QByteArray fresh = pattern('A', 50000);
+    const QByteArray old = letterRun('a', 40000);
+    const QByteArray fresh = letterRun('A', 50000);
 
     // How many steps a whole save takes.
-    QVERIFY(writeBytes(path, old));
+    writeBytes(path, old);
     int steps = 0;
     platform::SafeWriteTestHooks hooks;
     hooks.chunk = 4096;
@@ -288,12 +268,12 @@ void TestSaveKeepsFile::inPlaceSaveCutShortAlwaysLeavesAWayBack()
     hooks.step = [&steps](int) { ++steps; };
     platform::setSafeWriteTestHooks(&hooks);
     QVERIFY(platform::writeFileSafely(path, fresh).inPlace);
-    QCOMPARE(readBytes(path), fresh);
+    QCOMPARE(bytesOf(path), fresh);
     QVERIFY(steps > 20);
 
     int restored = 0;
     for (int killAt = 0; killAt < steps; ++killAt) {
-        QVERIFY(writeBytes(path, old));
+        writeBytes(path, old);
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
@@ -308,15 +288,15 @@ void TestSaveKeepsFile::inPlaceSaveCutShortAlwaysLeavesAWayBack()
         QCOMPARE(::waitpid(child, &status, 0), child);
         QVERIFY2(WIFSIGNALED(status), qPrintable(QStringLiteral("step %1").arg(killAt)));
 
-        const QByteArray now = readBytes(path);
+        const QByteArray now = bytesOf(path);
         const std::optional<platform::InterruptedSave> save = platform::interruptedSaveOf(path);
         if (now != old && now != fresh)
             QVERIFY2(save, qPrintable(QStringLiteral("step %1: mixed bytes and no copy").arg(killAt)));
         if (save) {
             QCOMPARE(save->path, path);
-            QCOMPARE(readBytes(save->oldCopy), old);
+            QCOMPARE(bytesOf(save->oldCopy), old);
             QVERIFY(platform::restoreInterruptedSave(*save));
-            QCOMPARE(readBytes(path), old);
+            QCOMPARE(bytesOf(path), old);
             ++restored;
         }
         QVERIFY(platform::interruptedSaves().isEmpty());
@@ -332,9 +312,9 @@ void TestSaveKeepsFile::inPlaceSaveWithoutCopyLeavesFileAlone()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
-    QVERIFY(writeBytes(path, "old"));
+    writeBytes(path, "old");
     const QString state = dir.filePath(QStringLiteral("state"));
-    QVERIFY(writeBytes(state, "not a folder"));
+    writeBytes(state, "not a folder");
     const QByteArray kept = qgetenv("XDG_STATE_HOME");
     qputenv("XDG_STATE_HOME", QFile::encodeName(state));
     const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", kept); });
@@ -344,7 +324,7 @@ void TestSaveKeepsFile::inPlaceSaveWithoutCopyLeavesFileAlone()
 
     const platform::SafeWriteResult written = platform::writeFileSafely(path, "new");
     QCOMPARE(int(written.status), int(platform::SafeWriteStatus::NoCopy));
-    QCOMPARE(readBytes(path), QByteArray("old"));
+    QCOMPARE(bytesOf(path), QByteArray("old"));
     const WriteResult shown = WriteFileSafely(path, "new");
     QVERIFY(shown.reason.contains(QLatin1String("no copy of its old contents")));
 }
