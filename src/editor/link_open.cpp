@@ -37,9 +37,12 @@ QUrl mailUrl(const QString &address)
 }
 
 // The first bytes of a desktop entry, by which launchers know one whatever
-// its name.
-bool startsAsDesktopEntry(const QByteArray &path)
+// its name. A file that claims no size (/proc) is not read: a read of one
+// may take what it hands out from everybody else, or wait.
+bool startsAsDesktopEntry(const QByteArray &path, off_t size)
 {
+    if (size <= 0)
+        return false;
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -64,7 +67,7 @@ bool opensAProgram(const QString &path)
     if (!S_ISREG(status.st_mode) || (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)))
         return true;
     return QFileInfo(path).suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0
-        || startsAsDesktopEntry(encoded);
+        || startsAsDesktopEntry(encoded, status.st_size);
 }
 
 // The text a link names as a path: after "//" and an empty host or

@@ -116,11 +116,8 @@ bool overwrite(int fd, const QByteArray &bytes)
     for (qsizetype at = 0; at < bytes.size(); at += chunk) {
         step();
         const QByteArray piece = QByteArray::fromRawData(bytes.constData() + at, std::min(chunk, bytes.size() - at));
-        if (::pwrite(fd, piece.constData(), size_t(piece.size()), at) != piece.size()) {
-            if (errno == 0)
-                errno = ENOSPC;
+        if (::lseek(fd, at, SEEK_SET) < 0 || !writeAllBytes(fd, piece))
             return false;
-        }
     }
     step();
     return ::ftruncate(fd, bytes.size()) == 0 && ::fsync(fd) == 0;
@@ -159,11 +156,16 @@ QString keepOldBytes(const QByteArray &target, int fd, off_t size)
         && errno != ENOSYS)
         ok = false;
     ok = ok && copyBytes(fd, copy, true) && ::fsync(copy) == 0;
-    const int error = errno;
-    if (copy >= 0)
-        ok = ::close(copy) == 0 && ok;
+    int error = ok ? 0 : errno;
+    if (copy >= 0 && ::close(copy) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
     // Named "old" only when complete.
-    ok = ok && ::rename(part.constData(), (folder + '/' + kOldName).constData()) == 0;
+    if (ok && ::rename(part.constData(), (folder + '/' + kOldName).constData()) != 0) {
+        ok = false;
+        error = errno;
+    }
     if (ok) {
         syncFolder(folder);
         syncFolder(saves);
