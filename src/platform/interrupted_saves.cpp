@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,16 +74,33 @@ void syncFolder(const QByteArray &folder)
     }
 }
 
-bool writeWholeFile(const QByteArray &path, const QByteArray &bytes)
+// Writes the record's "path" and keeps it locked for as long as the save
+// runs (the descriptor, or -1): a record whose lock can be had belongs to a
+// save that no process is running any more.
+int writeLockedPath(const QByteArray &path, const QByteArray &bytes)
 {
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX) != 0 || !writeAllBytes(fd, bytes) || ::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// True when a running save holds the record.
+bool recordInUse(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(kPathName)).constData(),
+                          O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    bool ok = writeAllBytes(fd, bytes) && ::fsync(fd) == 0;
-    const int error = errno;
-    ok = ::close(fd) == 0 && ok;
-    errno = error;
-    return ok;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 // Copies everything `from` holds, from its start, to `to`, in chunks; `to`
@@ -135,8 +154,8 @@ void removeRecord(const QString &record)
 }
 
 // A record of the file's bytes as they are now; its folder, or empty with
-// errno set.
-QString keepOldBytes(const QByteArray &target, int fd, off_t size)
+// errno set. `lock` holds the record for the caller until it closes it.
+QString keepOldBytes(const QByteArray &target, int fd, off_t size, int &lock)
 {
     const QByteArray saves = QFile::encodeName(interruptedSavesFolder());
     if (!makePrivateFolders(saves))
@@ -146,7 +165,8 @@ QString keepOldBytes(const QByteArray &target, int fd, off_t size)
         return QString();
     const QString record = QFile::decodeName(folder);
     const QByteArray part = folder + '/' + kOldPartName;
-    bool ok = writeWholeFile(folder + '/' + kPathName, target);
+    lock = writeLockedPath(folder + '/' + kPathName, target);
+    bool ok = lock >= 0;
     int copy = -1;
     if (ok) {
         copy = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -172,6 +192,9 @@ QString keepOldBytes(const QByteArray &target, int fd, off_t size)
         return record;
     }
     removeRecord(record);
+    if (lock >= 0)
+        ::close(lock);
+    lock = -1;
     errno = error ? error : EIO;
     return QString();
 }
@@ -207,9 +230,17 @@ QList<InterruptedSave> interruptedSaves()
     const QDir folder(interruptedSavesFolder());
     const QFileInfoList records =
         folder.entryInfoList({QStringLiteral("save-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Time);
+    const QDateTime settled = QDateTime::currentDateTime().addSecs(-60);
     for (const QFileInfo &record : records) {
-        if (auto save = readRecord(record.absoluteFilePath()))
+        const QString path = record.absoluteFilePath();
+        if (recordInUse(path))
+            continue;
+        if (auto save = readRecord(path))
             saves.append(*save);
+        // A copy that never got its name: the file was never touched. A
+        // minute old, it is no save that is just starting.
+        else if (record.lastModified() < settled)
+            removeRecord(path);
     }
     return saves;
 }
@@ -276,7 +307,12 @@ SafeWriteResult writeInPlaceWithCopy(const QString &target, const QByteArray &by
         ::close(fd);
         return failure(SafeWriteStatus::Failed, error);
     }
-    const QString record = keepOldBytes(encoded, fd, status.st_size);
+    int lock = -1;
+    const QString record = keepOldBytes(encoded, fd, status.st_size, lock);
+    const auto release = qScopeGuard([&lock] {
+        if (lock >= 0)
+            ::close(lock);
+    });
     if (record.isEmpty()) {
         const int error = errno;
         ::close(fd);

@@ -28,7 +28,9 @@ struct InterruptedSave {
 // $XDG_STATE_HOME/orvane/interrupted-saves (~/.local/state/... without it).
 QString interruptedSavesFolder();
 
-// The complete records, the newest first.
+// The complete records of saves that no process runs any more (a running
+// save holds a lock on its record), the newest first. Records of copies that
+// never completed are removed on the way.
 QList<InterruptedSave> interruptedSaves();
 
 // The newest complete record for the file a write to `path` reaches.

@@ -85,6 +85,7 @@ private slots:
     void fullDiskSaysSo();
     void inPlaceSaveCutShortAlwaysLeavesAWayBack();
     void inPlaceSaveWithoutCopyLeavesFileAlone();
+    void runningSaveIsNotOffered();
 };
 
 void TestSaveKeepsFile::keepsOwnerGroupModeAclAndAttributes_data()
@@ -327,6 +328,40 @@ void TestSaveKeepsFile::inPlaceSaveWithoutCopyLeavesFileAlone()
     QCOMPARE(bytesOf(path), QByteArray("old"));
     const WriteResult shown = WriteFileSafely(path, "new");
     QVERIFY(shown.reason.contains(QLatin1String("no copy of its old contents")));
+}
+
+// Another instance halfway through a save in place: its copy is no
+// interrupted save until that process is gone.
+void TestSaveKeepsFile::runningSaveIsNotOffered()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shared.txt"));
+    writeBytes(path, letterRun('a', 40000));
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        platform::SafeWriteTestHooks hooks;
+        hooks.chunk = 4096;
+        hooks.forceInPlace = true;
+        hooks.step = [](int step) {
+            if (step == 12)
+                ::raise(SIGSTOP);
+        };
+        platform::setSafeWriteTestHooks(&hooks);
+        platform::writeFileSafely(path, letterRun('A', 40000));
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, WUNTRACED), child);
+    QVERIFY(WIFSTOPPED(status));
+    QVERIFY(platform::interruptedSaves().isEmpty());
+    QVERIFY(!platform::interruptedSaveOf(path));
+
+    QCOMPARE(::kill(child, SIGKILL), 0);
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    const std::optional<platform::InterruptedSave> save = platform::interruptedSaveOf(path);
+    QVERIFY(save);
+    QCOMPARE(bytesOf(save->oldCopy), letterRun('a', 40000));
 }
 
 QTEST_GUILESS_MAIN(TestSaveKeepsFile)
