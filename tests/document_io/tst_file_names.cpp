@@ -168,24 +168,9 @@ void TestFileNames::interruptedSaveIsOffered()
     const QString path = dir->filePath(QStringLiteral("art.txt"));
     const QByteArray old = letterRun('a', 40000);
     writeBytes(path, old);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        platform::SafeWriteTestHooks hooks;
-        hooks.chunk = 4096;
-        hooks.forceInPlace = true;
-        // Ten writes copy the old bytes; two more write the file's start.
-        hooks.step = [](int step) {
-            if (step == 12)
-                ::raise(SIGKILL);
-        };
-        platform::setSafeWriteTestHooks(&hooks);
-        platform::writeFileSafely(path, letterRun('A', 40000));
-        ::_exit(0);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFSIGNALED(status));
+    // Ten writes copy the old bytes; two more write the file's start.
+    const ChildSave child = saveInPlaceInChild(path, letterRun('A', 40000), 12, SIGKILL);
+    QVERIFY(child.pid > 0 && WIFSIGNALED(child.status));
     const QByteArray mixed = bytesOf(path);
     QVERIFY(mixed != old && mixed.startsWith(letterRun('A', 8192)));
 

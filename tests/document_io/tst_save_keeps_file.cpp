@@ -275,19 +275,8 @@ void TestSaveKeepsFile::inPlaceSaveCutShortAlwaysLeavesAWayBack()
     int restored = 0;
     for (int killAt = 0; killAt < steps; ++killAt) {
         writeBytes(path, old);
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            hooks.step = [killAt](int step) {
-                if (step == killAt)
-                    ::raise(SIGKILL);
-            };
-            platform::writeFileSafely(path, fresh);
-            ::_exit(0);
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY2(WIFSIGNALED(status), qPrintable(QStringLiteral("step %1").arg(killAt)));
+        const ChildSave child = saveInPlaceInChild(path, fresh, killAt, SIGKILL);
+        QVERIFY2(child.pid > 0 && WIFSIGNALED(child.status), qPrintable(QStringLiteral("step %1").arg(killAt)));
 
         const QByteArray now = bytesOf(path);
         const std::optional<platform::InterruptedSave> save = platform::interruptedSaveOf(path);
@@ -337,28 +326,14 @@ void TestSaveKeepsFile::runningSaveIsNotOffered()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("shared.txt"));
     writeBytes(path, letterRun('a', 40000));
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        platform::SafeWriteTestHooks hooks;
-        hooks.chunk = 4096;
-        hooks.forceInPlace = true;
-        hooks.step = [](int step) {
-            if (step == 12)
-                ::raise(SIGSTOP);
-        };
-        platform::setSafeWriteTestHooks(&hooks);
-        platform::writeFileSafely(path, letterRun('A', 40000));
-        ::_exit(0);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, WUNTRACED), child);
-    QVERIFY(WIFSTOPPED(status));
+    const ChildSave child = saveInPlaceInChild(path, letterRun('A', 40000), 12, SIGSTOP);
+    QVERIFY(child.pid > 0 && WIFSTOPPED(child.status));
     QVERIFY(platform::interruptedSaves().isEmpty());
     QVERIFY(!platform::interruptedSaveOf(path));
 
-    QCOMPARE(::kill(child, SIGKILL), 0);
-    QCOMPARE(::waitpid(child, &status, 0), child);
+    QCOMPARE(::kill(child.pid, SIGKILL), 0);
+    int status = 0;
+    QCOMPARE(::waitpid(child.pid, &status, 0), child.pid);
     const std::optional<platform::InterruptedSave> save = platform::interruptedSaveOf(path);
     QVERIFY(save);
     QCOMPARE(bytesOf(save->oldCopy), letterRun('a', 40000));
