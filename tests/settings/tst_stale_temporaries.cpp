@@ -2,6 +2,7 @@
 // temporary behind; the next start removes it, and nothing of the user's
 // that only looks like one.
 
+#include "platform/interrupted_saves.h"
 #include "platform/registry_hive.h"
 #include "platform/safe_write.h"
 #include "settings/settings_store.h"
@@ -62,6 +63,7 @@ private slots:
 
     void killedHiveWriteIsCleanedAtNextStart();
     void killedIniWriteIsCleanedAtNextStart();
+    void killedIniWriteInPlaceIsUndoneAtNextStart();
 
 private:
     QString folder() const { return dir->path() + QLatin1Char('/'); }
@@ -118,6 +120,42 @@ void TestStaleTemporaries::killedIniWriteIsCleanedAtNextStart()
              (QStringList{QStringLiteral("settings.ini"), QStringLiteral("settings.ini.backup")}));
     QCOMPARE(readBytes(ini), before);
     QCOMPARE(store.settings.wordWrap.value, QStringLiteral("0"));
+}
+
+// Written in place (as in a program folder the user may not write into), the
+// file is half new when the write is killed; the next start puts the old
+// bytes back from the copy the write kept.
+void TestStaleTemporaries::killedIniWriteInPlaceIsUndoneAtNextStart()
+{
+    const QString ini = folder() + QStringLiteral("settings.ini");
+    QStringList lines{QStringLiteral("[Settings]"), QStringLiteral("wordWrap=0")};
+    for (int i = 0; i < 400; ++i)
+        lines.append(QStringLiteral("key%1=value %1").arg(i));
+    QVERIFY(writeBytes(ini, iniBytes(lines)));
+    const QByteArray before = readBytes(ini);
+    const QString programFolder = folder();
+    QVERIFY(killedWhile([&programFolder] {
+        SettingsStore store(programFolder, kVersion);
+        store.StartStore();
+        platform::SafeWriteTestHooks hooks;
+        hooks.chunk = 1024;
+        hooks.forceInPlace = true;
+        // The copy takes the first writes, then one piece of the file.
+        hooks.step = [](int step) {
+            if (step == 17)
+                ::raise(SIGKILL);
+        };
+        platform::setSafeWriteTestHooks(&hooks);
+        store.SetSetting(store.settings.wordWrap, QStringLiteral("1"));
+    }));
+    QVERIFY(readBytes(ini) != before);
+    QVERIFY(platform::interruptedSaveOf(ini));
+
+    SettingsStore store(folder(), kVersion);
+    store.StartStore();
+    QCOMPARE(readBytes(ini), before);
+    QCOMPARE(store.settings.wordWrap.value, QStringLiteral("0"));
+    QVERIFY(platform::interruptedSaves().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestStaleTemporaries)
