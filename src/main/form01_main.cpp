@@ -1,5 +1,6 @@
 #include "main/form01_main.h"
 
+#include "documents/recovery.h"
 #include "editor/Tmemopad.h"
 #include "main/status_panel.h"
 #include "messages/message_boxes.h"
@@ -56,6 +57,8 @@ TformMain::TformMain(const QStringList &arguments, QWidget *parent)
     SyncFontSelectionMenu();
     SyncSaveEncoding();
     EvaluateCommandLine(arguments);
+    if (commandLine.kind != CommandLineRequest::Kind::OpenFile)
+        OfferRecovery();
     ApplyDisplayProfile();
     PrepareSaveDialog();
     RefreshStatusBar(false);
@@ -258,6 +261,7 @@ void TformMain::buildMenus()
     connectHelpCommands();
     connectOptionsCommand();
     connectImageExport();
+    connectRecovery();
 }
 
 void TformMain::buildStatusBar()
@@ -342,6 +346,7 @@ void TformMain::closeEvent(QCloseEvent *event)
         return;
     }
     FormClose();
+    DiscardRecoveryCopy();
     event->accept();
 }
 
