@@ -395,9 +395,7 @@ void TestPadAccessible::characterRectsAsPlainTextEdit()
 
 void TestPadAccessible::offsetAtPointFindsTheCharacter_data()
 {
-    QTest::addColumn<bool>("wrap");
-    QTest::newRow("unwrapped") << false;
-    QTest::newRow("wrapped") << true;
+    characterRectsAsPlainTextEdit_data();
 }
 
 void TestPadAccessible::offsetAtPointFindsTheCharacter()

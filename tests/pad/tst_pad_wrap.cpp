@@ -108,13 +108,9 @@ struct WrapPair : PadPair {
 
     void setSelection(qsizetype anchor, qsizetype position)
     {
-        QTextCursor cursor = edit.textCursor();
-        cursor.setPosition(int(anchor));
-        cursor.setPosition(int(position), QTextCursor::KeepAnchor);
-        edit.setTextCursor(cursor);
         // setTextCursor scrolls the caret into view; the view leaves that to
         // its caller. Where the rows stand depends on how the view got there.
-        view.setSelection(anchor, position);
+        PadPair::setSelection(anchor, position);
         view.ensureCursorVisible();
     }
 };
