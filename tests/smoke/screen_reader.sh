@@ -17,13 +17,8 @@ fail() {
   exit 1
 }
 
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-/usr/bin/python3 -c '
-import gi
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi
-Atspi.get_desktop(0).get_child_count()
-' || fail "the accessibility bus did not start"
+. "$here/atspi_bus.sh"
+start_accessibility_bus || fail "the accessibility bus did not start"
 
 # The document as the editor holds it: CR LF and lone CR become '\n'.
 expected=$(/usr/bin/python3 -c '
