@@ -235,6 +235,6 @@ void PadDrawing::drawRow(QPainter &painter, int line, qreal top, const QRect &cl
     part->draw(&painter, offset, partSelections, clip);
     if (composingHere && state.caretShown && state.preeditCaretShown)
         part->drawCursor(&painter, offset, int(caret - start - from) + state.preeditCursor, state.caretPixels);
-    else if (caretColumn >= from && caretColumn <= to)
+    else if (!composingHere && caretColumn >= from && caretColumn <= to)
         part->drawCursor(&painter, offset, int(caretColumn - from), state.caretPixels);
 }

@@ -176,15 +176,22 @@ void TestPadInputMethod::selectionAttributeSelects()
 
 void TestPadInputMethod::zeroLengthCursorHidesTheCaret_data()
 {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wrap");
     QTest::addColumn<int>("cursorLength");
-    QTest::newRow("hidden") << 0;
-    QTest::newRow("shown") << 1;
+    const QString cells(5000, QLatin1Char('-'));
+    QTest::newRow("hidden") << QStringLiteral("one two\nthree") << false << 0;
+    QTest::newRow("shown") << QStringLiteral("one two\nthree") << false << 1;
+    QTest::newRow("hidden, wrapped") << QStringLiteral("one two\nthree") << true << 0;
+    QTest::newRow("hidden, long line of cells") << cells << false << 0;
 }
 
 void TestPadInputMethod::zeroLengthCursorHidesTheCaret()
 {
+    QFETCH(QString, text);
+    QFETCH(bool, wrap);
     QFETCH(int, cursorLength);
-    PadPair pair(QStringLiteral("one two\nthree"), false);
+    PadPair pair(text, wrap);
     pair.setSelection(4, 4);
     for (QWidget *widget : {static_cast<QWidget *>(&pair.edit), static_cast<QWidget *>(&pair.view)}) {
         focus(widget);
