@@ -66,17 +66,21 @@ void PadAccessible::textChanged(PadView *view, const PadText::Change &change)
 {
     if (!notifying())
         return;
-    // As Qt's editor tells it, the removed text by its length alone.
+    // As Qt's editor tells it, the removed text by its length alone; an edit
+    // of more than a screen reader reads is told as a change to be read again.
     const int at = int(change.position);
-    const QString removed(change.removed, QLatin1Char(' '));
-    if (change.removed == 0) {
+    if (change.removed > ValueLimit || change.added > ValueLimit) {
+        QAccessibleTextUpdateEvent event(view, at, QString(), QString());
+        send(&event);
+    } else if (change.removed == 0) {
         QAccessibleTextInsertEvent event(view, at, view->text().mid(change.position, change.added));
         send(&event);
     } else if (change.added == 0) {
-        QAccessibleTextRemoveEvent event(view, at, removed);
+        QAccessibleTextRemoveEvent event(view, at, QString(change.removed, QLatin1Char(' ')));
         send(&event);
     } else {
-        QAccessibleTextUpdateEvent event(view, at, removed, view->text().mid(change.position, change.added));
+        QAccessibleTextUpdateEvent event(view, at, QString(change.removed, QLatin1Char(' ')),
+                                         view->text().mid(change.position, change.added));
         send(&event);
     }
 }

@@ -540,6 +540,9 @@ void TestPadAccessible::eventsFollowTextCaretAndSelection_data()
         << QStringLiteral("abc") << QStringList{QStringLiteral("Shift+End"), QStringLiteral("type:z")}
         << QStringList{QStringLiteral("caret 3"), QStringLiteral("selection 0 3 caret 3"), QStringLiteral("remove 0 3"),
                        QStringLiteral("insert 0 z"), QStringLiteral("caret 1"), QStringLiteral("selection 1 1 caret 1")};
+    QTest::newRow("a large paste") << QStringLiteral("abc")
+                                   << QStringList{QStringLiteral("insert:") + QString(100000, QLatin1Char('p'))}
+                                   << QStringList{QStringLiteral("update 0 0 "), QStringLiteral("caret 100000")};
     QTest::newRow("undo") << QStringLiteral("abc") << QStringList{QStringLiteral("type:q"), QStringLiteral("Ctrl+Z")}
                           << QStringList{QStringLiteral("insert 0 q"), QStringLiteral("caret 1"), QStringLiteral("remove 0 1"),
                                          QStringLiteral("caret 0")};
@@ -555,8 +558,12 @@ void TestPadAccessible::eventsFollowTextCaretAndSelection()
     view.show();
     focus(&view);
     PadAccessible::setEventSink(recordEvent);
-    for (const QString &key : std::as_const(keys))
-        press(&view, key);
+    for (const QString &key : std::as_const(keys)) {
+        if (key.startsWith(QLatin1String("insert:")))
+            view.insertPlainText(key.mid(7));
+        else
+            press(&view, key);
+    }
     PadAccessible::setEventSink(nullptr);
     QCOMPARE(takeEvents(&view), expected);
 }
