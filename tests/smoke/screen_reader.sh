@@ -3,7 +3,8 @@
 # session (xvfb-run ... dbus-run-session). Opens FILE in the real program and
 # reads the editor as a screen reader does, through the accessibility tree:
 # a text object with the EditableText interface holds the document's text
-# (its line breaks as single '\n'), its caret follows Ctrl+End, and the
+# (its line breaks as single '\n'), its caret follows Ctrl+End, the caret
+# move and a typed character reach the screen reader as events, and the
 # status bar announces no switched-off panel ("READ ONLY", "OVERWRITE"),
 # while the overwrite panel is read once Insert switches it on.
 set -u
@@ -52,6 +53,14 @@ $tree"
 window=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$pid" --name ' - Orvane$' | head -n 1)
 [ -n "$window" ] || fail "no main window"
 xdotool windowfocus --sync "$window" || fail "could not focus the window"
+events=$(mktemp "${TMPDIR:-/tmp}/screen-reader-events.XXXXXX")
+"$here/text_events.py" 20 > "$events" &
+listener=$!
+for _ in $(seq 1 100); do
+  grep -q '^ready$' "$events" && break
+  sleep 0.1
+done
+grep -q '^ready$' "$events" || fail "no listener on the accessibility bus"
 xdotool key --window "$window" ctrl+End
 caret=
 for _ in $(seq 1 50); do
@@ -62,6 +71,15 @@ for _ in $(seq 1 50); do
 done
 [ "$caret" = "$count" ] || fail "after Ctrl+End the caret offset is $caret, not $count"
 echo "screen reader: the caret offset follows Ctrl+End to $count"
+
+xdotool type --window "$window" "x"
+wait "$listener"
+grep -q "^object:text-caret-moved	$count	" "$events" || fail "no caret event to $count:
+$(cat "$events")"
+grep -q "^object:text-changed:insert	$count	1	x$" "$events" || fail "no event of the typed 'x' at $count:
+$(cat "$events")"
+rm -f "$events"
+echo "screen reader: the caret move and the typed character come as events"
 
 xdotool key --window "$window" Insert
 shown=
