@@ -1,5 +1,6 @@
 #include "documents/document_files.h"
 
+#include "main/auto_width_columns.h"
 #include "messages/message_table.h"
 #include "platform/safe_write.h"
 
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -75,54 +78,113 @@ QString DocumentFileProblem(const QString &path)
     return QString();
 }
 
-void ToEditorLineBreaks(QString &text, bool *hasNul)
+namespace {
+
+// One walk over the characters: CR LF and a lone CR become LF (the text only
+// ever shrinks, so it is written where it stands or straight into its final
+// place), a NUL is noted, and the lines are indexed on the way. `read(i)`
+// gives the i-th character of the source.
+template <typename Read>
+qsizetype convertLines(qsizetype n, Read read, char16_t *out, DocumentLines *lines, bool &nul)
 {
-    const qsizetype n = text.size();
-    const char16_t *src = reinterpret_cast<const char16_t *>(text.constData());
-    bool nul = false;
-    qsizetype i = 0;
-    for (; i < n; ++i) {
-        const char16_t c = src[i];
-        if (c == u'\r')
-            break;
-        nul = nul || c == 0;
-    }
-    if (i < n) {
-        // The text only ever shrinks, so it is rewritten where it stands.
-        char16_t *d = reinterpret_cast<char16_t *>(text.data());
-        qsizetype w = i;
-        for (; i < n; ++i) {
-            const char16_t c = d[i];
+    qsizetype w = 0;
+    qsizetype lineStart = 0;
+    qsizetype firstTab = -1;
+    const auto endLine = [&](qsizetype end) {
+        if (!lines->measure)
+            return;
+        const qsizetype cut = std::min<qsizetype>(end - lineStart, lines->maxLine);
+        int columns = int(cut);
+        if (firstTab >= 0 && firstTab < lineStart + cut)
+            columns = LineColumns(QStringView(out + lineStart, cut), lines->tabSize);
+        lines->longest = std::max(lines->longest, columns);
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t c = read(i);
+        // One compare keeps ordinary characters on the fast path.
+        if (c <= u'\r') {
             if (c == u'\r') {
-                d[w++] = u'\n';
-                if (i + 1 < n && d[i + 1] == u'\n')
+                if (i + 1 < n && read(i + 1) == u'\n')
                     ++i;
+                c = u'\n';
+            }
+            if (c == u'\n') {
+                out[w++] = c;
+                if (lines) {
+                    endLine(w - 1);
+                    lines->starts.push_back(w);
+                    lineStart = w;
+                    firstTab = -1;
+                }
                 continue;
             }
+            if (c == u'\t' && firstTab < 0)
+                firstTab = w;
             nul = nul || c == 0;
-            d[w++] = c;
         }
-        text.truncate(w);
+        out[w++] = c;
+    }
+    // The line list leaves out a last line that is empty.
+    if (lines && w > lineStart)
+        endLine(w);
+    return w;
+}
+
+void startLines(DocumentLines *lines, qsizetype size)
+{
+    if (!lines)
+        return;
+    lines->starts.clear();
+    // About one line in 64 characters is a fair first guess for text.
+    lines->starts.reserve(size_t(size / 64 + 1));
+    lines->starts.push_back(0);
+    lines->longest = -1;
+}
+
+} // namespace
+
+void ToEditorLineBreaks(QString &text, bool *hasNul)
+{
+    bool nul = false;
+    if (text.contains(QLatin1Char('\r'))) {
+        char16_t *d = reinterpret_cast<char16_t *>(text.data());
+        text.truncate(convertLines(text.size(), [d](qsizetype i) { return d[i]; }, d, nullptr, nul));
+    } else {
+        nul = text.contains(QChar(0));
     }
     if (hasNul)
         *hasNul = nul;
 }
 
-DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding)
+DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding, DocumentLines *lines)
 {
     DocumentText result;
     const TextEncoding used = effectiveEncoding(bytes, encoding);
-    bool valid = true;
-    result.text = decodeBytes(bytes, used, &valid);
-    if (!valid) {
-        result.text.clear();
-        result.reason = invalidBytesReason(used);
-        return result;
-    }
     bool hasNul = false;
-    ToEditorLineBreaks(result.text, &hasNul);
+    startLines(lines, bytes.size());
+    if (const char16_t *table = SingleByteDecodeTable(CodePageOf(used))) {
+        // A single-byte page decodes in the same walk that turns the breaks.
+        const auto *src = reinterpret_cast<const uchar *>(bytes.constData());
+        result.text = QString(bytes.size(), Qt::Uninitialized);
+        char16_t *d = reinterpret_cast<char16_t *>(result.text.data());
+        result.text.truncate(convertLines(bytes.size(), [src, table](qsizetype i) { return table[src[i]]; },
+                                          d, lines, hasNul));
+    } else {
+        bool valid = true;
+        result.text = decodeBytes(bytes, used, &valid);
+        if (!valid) {
+            result.text.clear();
+            result.reason = invalidBytesReason(used);
+            return result;
+        }
+        char16_t *d = reinterpret_cast<char16_t *>(result.text.data());
+        result.text.truncate(
+            convertLines(result.text.size(), [d](qsizetype i) { return d[i]; }, d, lines, hasNul));
+    }
     if (hasNul) {
         result.text.clear();
+        if (lines)
+            lines->starts.clear();
         result.reason = DocumentFiles::tr("The file contains NUL characters, so it is not a text file.");
         return result;
     }

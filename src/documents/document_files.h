@@ -21,6 +21,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 // The largest file that is loaded. The editor keeps a file as UTF-16 (two
 // bytes a character) plus a few hundred bytes for every line, so a load of
 // ordinary text peaks at seven to ten times the file size: 128 MiB keeps
@@ -36,6 +38,19 @@ struct DocumentText {
     bool ok = false;
     QString text;   // line breaks as LF only
     QString reason; // why it failed, for the second line of the error box
+};
+
+// What the decoding pass learns about the lines on its way, so that nothing
+// after it walks the text again: where every line starts (0 first, then the
+// position after each LF of the decoded text), and, when measure is set, the
+// columns of the longest line as LongestLineCounter counts them (each line cut
+// to maxLine characters, tabs reaching to the next multiple of tabSize).
+struct DocumentLines {
+    bool measure = false;
+    int tabSize = 8;
+    int maxLine = 4096;
+    std::vector<qsizetype> starts;
+    int longest = -1; // -1 when there is no line
 };
 
 // A reason why `path` cannot be loaded that shows before any byte is read
@@ -54,8 +69,11 @@ struct DocumentBytes {
 // (every LF becomes CR LF) and is read with a limit of its own.
 DocumentBytes ReadDocumentBytes(const QString &path, qint64 maxBytes = MaxDocumentBytes());
 
-// Decodes bytes that were read from a file, with the checks described above.
-DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding);
+// Decodes bytes that were read from a file, with the checks described above,
+// in one pass over the text: line breaks become LF, NULs are found and, when
+// lines is given, the line starts are kept and the longest line measured.
+DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding,
+                                 DocumentLines *lines = nullptr);
 
 // Turns every CR LF and lone CR into LF in place, in one pass without a
 // second buffer; *hasNul tells whether a U+0000 was met.

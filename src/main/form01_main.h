@@ -156,6 +156,7 @@ public:
                          int charset);
     void ApplyDisplayProfile();
     int EffectiveTabSize() const;
+    int TabSizeFor(bool nfoProfile) const;
     void ApplyTabStops();
     void ChangeFontSelection(const QString &word);
     void SyncFontSelectionMenu();

@@ -395,6 +395,12 @@ bool IsSingleByteCodePage(int codePage)
     return singleByteTable(resolveCodePage(codePage)) != nullptr;
 }
 
+const char16_t *SingleByteDecodeTable(int codePage)
+{
+    const CodePageTable *table = singleByteTable(resolveCodePage(codePage));
+    return table ? table->toUnicode : nullptr;
+}
+
 bool IsUnicodeCodePage(int codePage)
 {
     return codePage == kCodePageUtf8 || codePage == kCodePageUtf16LE || codePage == kCodePageUtf16BE;
