@@ -11,6 +11,9 @@
 
 #include <algorithm>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 // The context of this file's texts, spelled at each call so that the
@@ -84,8 +87,11 @@ namespace {
 // ever shrinks, so it is written where it stands or straight into its final
 // place), a NUL is noted, and the lines are indexed on the way. `read(i)`
 // gives the i-th character of the source.
+constexpr qsizetype kReleaseStep = qsizetype(4) << 20;
+
 template <typename Read>
-qsizetype convertLines(qsizetype n, Read read, char16_t *out, DocumentLines *lines, bool &nul)
+qsizetype convertLines(qsizetype n, Read read, char16_t *out, DocumentLines *lines, bool &nul,
+                       ReleasableBytes *storage = nullptr)
 {
     qsizetype w = 0;
     qsizetype lineStart = 0;
@@ -100,6 +106,8 @@ qsizetype convertLines(qsizetype n, Read read, char16_t *out, DocumentLines *lin
         lines->longest = std::max(lines->longest, columns);
     };
     for (qsizetype i = 0; i < n; ++i) {
+        if (storage && (i & (kReleaseStep - 1)) == 0 && i > 0)
+            storage->releaseBefore(i - 1);
         char16_t c = read(i);
         // One compare keeps ordinary characters on the fast path.
         if (c <= u'\r') {
@@ -156,8 +164,11 @@ void ToEditorLineBreaks(QString &text, bool *hasNul)
         *hasNul = nul;
 }
 
-DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding, DocumentLines *lines)
+DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding, DocumentLines *lines,
+                                 ReleasableBytes *storage)
 {
+    if (storage && bytes.constData() != storage->data())
+        storage = nullptr;
     DocumentText result;
     const TextEncoding used = effectiveEncoding(bytes, encoding);
     bool hasNul = false;
@@ -168,7 +179,7 @@ DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding,
         result.text = QString(bytes.size(), Qt::Uninitialized);
         char16_t *d = reinterpret_cast<char16_t *>(result.text.data());
         result.text.truncate(convertLines(bytes.size(), [src, table](qsizetype i) { return table[src[i]]; },
-                                          d, lines, hasNul));
+                                          d, lines, hasNul, storage));
     } else {
         bool valid = true;
         result.text = decodeBytes(bytes, used, &valid);
@@ -192,23 +203,14 @@ DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding,
     return result;
 }
 
-DocumentBytes ReadDocumentBytes(const QString &path, qint64 maxBytes)
+namespace {
+
+// Below this a file is read into ordinary memory: its pages are too few to matter.
+constexpr qint64 kReleasableFrom = qint64(1) << 20;
+
+DocumentBytes readRest(QFile &file, QByteArray bytes, qint64 got, qint64 maxBytes)
 {
     DocumentBytes result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        result.reason = file.errorString();
-        return result;
-    }
-    const qint64 size = file.size();
-    if (size > maxBytes) {
-        result.reason = tooLargeReason();
-        return result;
-    }
-    // One byte more than the size, so that the end of the file shows without
-    // growing the buffer; files that report no size (/proc) grow it in steps.
-    QByteArray bytes(size + 1, Qt::Uninitialized);
-    qint64 got = 0;
     for (;;) {
         if (got == bytes.size()) {
             if (got > maxBytes) {
@@ -234,6 +236,76 @@ DocumentBytes ReadDocumentBytes(const QString &path, qint64 maxBytes)
     result.bytes = std::move(bytes);
     result.ok = true;
     return result;
+}
+
+} // namespace
+
+std::shared_ptr<ReleasableBytes> ReleasableBytes::create(qsizetype capacity)
+{
+    void *memory = mmap(nullptr, size_t(capacity), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    return std::shared_ptr<ReleasableBytes>(new ReleasableBytes(static_cast<char *>(memory), capacity));
+}
+
+ReleasableBytes::~ReleasableBytes()
+{
+    munmap(m_data, size_t(m_capacity));
+}
+
+void ReleasableBytes::releaseBefore(qsizetype offset)
+{
+    static const qsizetype page = qsizetype(sysconf(_SC_PAGESIZE));
+    const qsizetype end = std::min(offset, m_capacity) / page * page;
+    if (end <= m_released)
+        return;
+    madvise(m_data + m_released, size_t(end - m_released), MADV_DONTNEED);
+    m_released = end;
+}
+
+DocumentBytes ReadDocumentBytes(const QString &path, qint64 maxBytes, bool releasable)
+{
+    DocumentBytes result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        result.reason = file.errorString();
+        return result;
+    }
+    const qint64 size = file.size();
+    if (size > maxBytes) {
+        result.reason = tooLargeReason();
+        return result;
+    }
+    // One byte more than the size, so that the end of the file shows without
+    // growing the buffer; files that report no size (/proc) grow it in steps.
+    qint64 got = 0;
+    if (releasable && size >= kReleasableFrom) {
+        if (std::shared_ptr<ReleasableBytes> storage = ReleasableBytes::create(size + 1)) {
+            for (;;) {
+                const qint64 read = file.read(storage->data() + got, size + 1 - got);
+                if (read < 0) {
+                    result.reason = file.errorString();
+                    return result;
+                }
+                if (read == 0)
+                    break;
+                got += read;
+                if (got == size + 1)
+                    break;
+            }
+            if (got <= size) {
+                result.bytes = QByteArray::fromRawData(storage->data(), got);
+                result.storage = std::move(storage);
+                result.ok = true;
+                return result;
+            }
+            // It grew while it was read: on in ordinary memory.
+            QByteArray bytes(storage->data(), got);
+            return readRest(file, std::move(bytes), got, maxBytes);
+        }
+    }
+    QByteArray bytes(size + 1, Qt::Uninitialized);
+    return readRest(file, std::move(bytes), got, maxBytes);
 }
 
 QString OpenErrorText(const QString &path, const QString &reason)

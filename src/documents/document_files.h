@@ -21,6 +21,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 // The largest file that is loaded. The editor keeps a file as UTF-16 (two
@@ -58,22 +59,50 @@ struct DocumentLines {
 // A missing or unreadable file is left to the read, whose error names it.
 QString DocumentFileProblem(const QString &path);
 
+// Memory of its own for a large file's bytes, whose pages can go back to the
+// system while the bytes are decoded: the decoded text grows as they shrink,
+// so a load never holds a whole file twice over.
+class ReleasableBytes {
+public:
+    static std::shared_ptr<ReleasableBytes> create(qsizetype capacity); // nullptr when none
+    ~ReleasableBytes();
+    ReleasableBytes(const ReleasableBytes &) = delete;
+    ReleasableBytes &operator=(const ReleasableBytes &) = delete;
+    char *data() const { return m_data; }
+    qsizetype capacity() const { return m_capacity; }
+    // The whole pages before offset are no longer needed.
+    void releaseBefore(qsizetype offset);
+
+private:
+    ReleasableBytes(char *data, qsizetype capacity) : m_data(data), m_capacity(capacity) {}
+    char *m_data;
+    qsizetype m_capacity;
+    qsizetype m_released = 0;
+};
+
 struct DocumentBytes {
     bool ok = false;
-    QByteArray bytes;
-    QString reason; // why it failed, for the second line of the error box
+    QByteArray bytes; // a view of `storage` where there is one
+    QString reason;   // why it failed, for the second line of the error box
+    std::shared_ptr<ReleasableBytes> storage;
 };
 
 // Reads the whole file, refusing one of more than maxBytes. The limit is
 // meant for the file the user opened; a cleaned copy of it may be larger
 // (every LF becomes CR LF) and is read with a limit of its own.
-DocumentBytes ReadDocumentBytes(const QString &path, qint64 maxBytes = MaxDocumentBytes());
+// With releasable set, a large file's bytes are a view of memory that
+// `storage` owns (see ReleasableBytes): keep the DocumentBytes while using
+// them, since a copy of the QByteArray alone does not keep them alive.
+DocumentBytes ReadDocumentBytes(const QString &path, qint64 maxBytes = MaxDocumentBytes(),
+                                bool releasable = false);
 
 // Decodes bytes that were read from a file, with the checks described above,
 // in one pass over the text: line breaks become LF, NULs are found and, when
 // lines is given, the line starts are kept and the longest line measured.
+// When the bytes are `storage`'s, their pages go back to the system as the
+// pass leaves them behind; the bytes must not be read again after that.
 DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding,
-                                 DocumentLines *lines = nullptr);
+                                 DocumentLines *lines = nullptr, ReleasableBytes *storage = nullptr);
 
 // Turns every CR LF and lone CR into LF in place, in one pass without a
 // second buffer; *hasNul tells whether a U+0000 was met.

@@ -71,13 +71,13 @@ bool TformMain::LoadDocumentIn(const QString &path, TextEncoding forced)
     // The file is read once; the mark and the doubled-CR check look at the
     // bytes in memory. Only a file with doubled CRs goes through its cleaned
     // copy, whose size limit is twice the file's (every LF becomes CR LF).
-    DocumentBytes read = ReadDocumentBytes(path);
+    DocumentBytes read = ReadDocumentBytes(path, MaxDocumentBytes(), true);
     if (!read.ok)
         return fail(read.reason);
     bool tempWritten = false;
     const TextEncoding detected = EncodingOfBom(CheckEncodingAndLineEnding(read.bytes, tempWritten, forced));
     if (tempWritten) {
-        read = ReadDocumentBytes(TempFilePath(), 2 * MaxDocumentBytes());
+        read = ReadDocumentBytes(TempFilePath(), 2 * MaxDocumentBytes(), true);
         QFile::remove(TempFilePath());
         if (!read.ok)
             return fail(read.reason);
@@ -101,8 +101,8 @@ bool TformMain::LoadDocumentIn(const QString &path, TextEncoding forced)
     // The tab size of the profile the document is about to get.
     lines.tabSize = TabSizeFor(UsesNfoProfile(path, settings().fontSelection.value));
     lines.maxLine = TMemoPad::MaxLineRead;
-    DocumentText text = DecodeDocumentBytes(read.bytes, forced, &lines);
-    read.bytes = QByteArray();
+    DocumentText text = DecodeDocumentBytes(read.bytes, forced, &lines, read.storage.get());
+    read = DocumentBytes();
     if (!text.ok)
         return fail(text.reason);
 

@@ -43,6 +43,7 @@ private slots:
     void decodeChecks();
     void decodingIndexesTheLines_data();
     void decodingIndexesTheLines();
+    void largeFileDecodesFromReleasableBytes();
     void fileProblems();
     void readsFilesWithoutASize();
     void safeWriteKeepsPermissionsAndLinks();
@@ -324,6 +325,39 @@ void TestDocumentRules::decodingIndexesTheLines()
     LongestLineCounter counter(tabSize);
     counter.addText(source, maxLine);
     QCOMPARE(lines.longest, counter.longest());
+}
+
+// A large file's bytes give their pages back while they are decoded; the
+// text must be exactly what ordinary memory gives, breaks across the places
+// where pages go back included.
+void TestDocumentRules::largeFileDecodesFromReleasableBytes()
+{
+    QTemporaryDir dir;
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < (9 << 20); ++i)
+        bytes += "row " + QByteArray::number(i) + " \xDB\xB2\t|\r\n";
+    for (const qsizetype step : {qsizetype(4) << 20, qsizetype(8) << 20}) {
+        bytes[step - 1] = '\r';
+        bytes[step] = '\n';
+    }
+    const QString path = dir.filePath(QStringLiteral("large.nfo"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    file.close();
+
+    DocumentBytes read = ReadDocumentBytes(path, MaxDocumentBytes(), true);
+    QVERIFY(read.ok);
+    QVERIFY(read.storage);
+    QCOMPARE(read.bytes, bytes);
+    DocumentLines lines;
+    const DocumentText released = DecodeDocumentBytes(read.bytes, TextEncoding::Western1252, &lines,
+                                                      read.storage.get());
+    DocumentLines expectedLines;
+    const DocumentText expected = DecodeDocumentBytes(bytes, TextEncoding::Western1252, &expectedLines);
+    QVERIFY(released.ok);
+    QCOMPARE(released.text, expected.text);
+    QCOMPARE(lines.starts, expectedLines.starts);
 }
 
 void TestDocumentRules::fileProblems()
