@@ -96,6 +96,7 @@ qsizetype convertLines(qsizetype n, Read read, char16_t *out, DocumentLines *lin
     qsizetype w = 0;
     qsizetype lineStart = 0;
     qsizetype firstTab = -1;
+    qsizetype nextRelease = kReleaseStep;
     const auto endLine = [&](qsizetype end) {
         if (!lines->measure)
             return;
@@ -106,8 +107,10 @@ qsizetype convertLines(qsizetype n, Read read, char16_t *out, DocumentLines *lin
         lines->longest = std::max(lines->longest, columns);
     };
     for (qsizetype i = 0; i < n; ++i) {
-        if (storage && (i & (kReleaseStep - 1)) == 0 && i > 0)
+        if (storage && i >= nextRelease) {
             storage->releaseBefore(i - 1);
+            nextRelease = i + kReleaseStep;
+        }
         char16_t c = read(i);
         // One compare keeps ordinary characters on the fast path.
         if (c <= u'\r') {
