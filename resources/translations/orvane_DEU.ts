@@ -48,6 +48,45 @@
     </message>
 </context>
 <context>
+    <name>DocumentRecoveryText</name>
+    <message>
+        <source>Orvane ended without closing an untitled document that had unsaved changes. Its text was kept at %1.</source>
+        <translation>Orvane wurde beendet, ohne ein unbenanntes Dokument mit ungespeicherten Änderungen zu schließen. Sein Text wurde am %1 aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>Orvane ended without closing this file while it had unsaved changes:
+%1
+The changed text was kept at %2.</source>
+        <translation>Orvane wurde beendet, ohne diese Datei mit ungespeicherten Änderungen zu schließen:
+%1
+Der geänderte Text wurde am %2 aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>The file has been changed on disk since then; the kept text is older than the file.</source>
+        <translation>Die Datei wurde seitdem auf dem Datenträger geändert; der aufbewahrte Text ist älter als die Datei.</translation>
+    </message>
+    <message>
+        <source>Recover the text?
+Yes: recover it as an unsaved document.
+No: discard it.
+Cancel: keep it and ask again at the next start.</source>
+        <translation>Den Text wiederherstellen?
+Ja: als ungespeichertes Dokument wiederherstellen.
+Nein: verwerfen.
+Abbrechen: aufbewahren und beim nächsten Start wieder fragen.</translation>
+    </message>
+    <message>
+        <source>Recover the changes? The file on disk stays as it is until you save.
+Yes: recover them.
+No: discard them.
+Cancel: keep them and ask again when the file is opened next.</source>
+        <translation>Die Änderungen wiederherstellen? Die Datei auf dem Datenträger bleibt, wie sie ist, bis Sie speichern.
+Ja: wiederherstellen.
+Nein: verwerfen.
+Abbrechen: aufbewahren und beim nächsten Öffnen der Datei wieder fragen.</translation>
+    </message>
+</context>
+<context>
     <name>ImageExport</name>
     <message>
         <source>The document is too large to export as an image.</source>

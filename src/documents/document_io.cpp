@@ -133,6 +133,7 @@ bool TformMain::LoadDocumentIn(const QString &path, TextEncoding forced)
     ApplyTabStops();
     if (SettingIsOn(settings().autoWidth))
         ApplyAutoWidth(longest);
+    OfferRecovery();
     return true;
 }
 

@@ -195,6 +195,11 @@ QString TMemoPad::text() const
     return convertBreaks(store().toString(), QLatin1String("\r\n"), false);
 }
 
+void TMemoPad::forEachTextPiece(const std::function<void(QStringView)> &visit) const
+{
+    store().forEachPiece(0, store().size(), visit);
+}
+
 void TMemoPad::setText(QString text)
 {
     // Lines break at CR LF, lone CR and lone LF only, converted in the text's

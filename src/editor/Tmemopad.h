@@ -75,6 +75,9 @@ public:
     // found them (0, then the position after each LF): no walk over the text.
     void setText(QString text, std::vector<qsizetype> lineStarts);
     int textLength() const; // in units, O(1)
+    // The text as the store keeps it (LF breaks), in at most two pieces, in
+    // order and without a copy: for writers of large texts.
+    void forEachTextPiece(const std::function<void(QStringView)> &visit) const;
 
     // Line list: at most MaxLineRead characters per line; the count leaves out
     // a last line that is empty. isListLine(i) is i < lineCount() without
