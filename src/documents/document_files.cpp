@@ -244,6 +244,24 @@ namespace {
 // Below this a file is read into ordinary memory: its pages are too few to matter.
 constexpr qint64 kReleasableFrom = qint64(1) << 20;
 
+// Reads into [at, end) until it is full or the file ends; the count read, or
+// -1 on an error.
+qint64 readInto(QFile &file, char *at, qint64 room)
+{
+    qint64 got = 0;
+    while (got < room) {
+        const qint64 read = file.read(at + got, room - got);
+        if (read < 0)
+            return -1;
+        if (read == 0)
+            break;
+        got += read;
+    }
+    return got;
+}
+
+// The rest of a file whose first `got` bytes are in `bytes`, growing it for
+// as long as the file goes on.
 DocumentBytes readRest(QFile &file, QByteArray bytes, qint64 got, qint64 maxBytes)
 {
     DocumentBytes result;
@@ -255,14 +273,14 @@ DocumentBytes readRest(QFile &file, QByteArray bytes, qint64 got, qint64 maxByte
             }
             bytes.resize(got + qMax<qint64>(64 * 1024, got / 2));
         }
-        const qint64 read = file.read(bytes.data() + got, bytes.size() - got);
+        const qint64 read = readInto(file, bytes.data() + got, bytes.size() - got);
         if (read < 0) {
             result.reason = file.errorString();
             return result;
         }
-        if (read == 0)
-            break;
         got += read;
+        if (got < bytes.size())
+            break;
     }
     if (got > maxBytes) {
         result.reason = tooLargeReason();
@@ -325,17 +343,10 @@ DocumentBytes ReadDocumentBytes(const QString &path, qint64 maxBytes, bool relea
     qint64 got = 0;
     if (releasable && size >= kReleasableFrom) {
         if (std::shared_ptr<ReleasableBytes> storage = ReleasableBytes::create(size + 1)) {
-            for (;;) {
-                const qint64 read = file.read(storage->data() + got, size + 1 - got);
-                if (read < 0) {
-                    result.reason = file.errorString();
-                    return result;
-                }
-                if (read == 0)
-                    break;
-                got += read;
-                if (got == size + 1)
-                    break;
+            got = readInto(file, storage->data(), size + 1);
+            if (got < 0) {
+                result.reason = file.errorString();
+                return result;
             }
             if (got <= size) {
                 result.bytes = QByteArray::fromRawData(storage->data(), got);
