@@ -66,9 +66,12 @@ void PadAccessible::textChanged(PadView *view, const PadText::Change &change)
 {
     if (!notifying())
         return;
-    // As Qt's editor tells it, the removed text by its length alone; an edit
-    // of more than a screen reader reads is told as a change to be read again.
+    // The removed text as the history kept it (else, as Qt's editor tells
+    // it, by its length alone); an edit of more than a screen reader reads is
+    // told as a change to be read again.
     const int at = int(change.position);
+    const QString removed = change.removedText.size() == change.removed ? change.removedText.toString()
+                                                                         : QString(change.removed, QLatin1Char(' '));
     if (change.removed > ValueLimit || change.added > ValueLimit) {
         QAccessibleTextUpdateEvent event(view, at, QString(), QString());
         send(&event);
@@ -76,11 +79,10 @@ void PadAccessible::textChanged(PadView *view, const PadText::Change &change)
         QAccessibleTextInsertEvent event(view, at, view->text().mid(change.position, change.added));
         send(&event);
     } else if (change.added == 0) {
-        QAccessibleTextRemoveEvent event(view, at, QString(change.removed, QLatin1Char(' ')));
+        QAccessibleTextRemoveEvent event(view, at, removed);
         send(&event);
     } else {
-        QAccessibleTextUpdateEvent event(view, at, QString(change.removed, QLatin1Char(' ')),
-                                         view->text().mid(change.position, change.added));
+        QAccessibleTextUpdateEvent event(view, at, removed, view->text().mid(change.position, change.added));
         send(&event);
     }
 }

@@ -100,8 +100,8 @@ void recordEvent(QAccessibleEvent *event)
     events.append(copy);
 }
 
-// The recorded text events as words: "insert 3 x", "remove 3 1",
-// "update 3 1 xy", "caret 4", "selection 2 5 caret 5".
+// The recorded text events as words: "insert 3 x", "remove 3 x",
+// "update 3 x yz", "caret 4", "selection 2 5 caret 5".
 QStringList takeEvents(QObject *object)
 {
     QStringList out;
@@ -115,15 +115,14 @@ QStringList takeEvents(QObject *object)
             }
             case QAccessible::TextRemoved: {
                 auto *t = static_cast<QAccessibleTextRemoveEvent *>(e);
-                out << QStringLiteral("remove %1 %2").arg(t->changePosition()).arg(t->textRemoved().size());
+                out << QStringLiteral("remove %1 %2").arg(t->changePosition()).arg(t->textRemoved());
                 break;
             }
             case QAccessible::TextUpdated: {
                 auto *t = static_cast<QAccessibleTextUpdateEvent *>(e);
                 out << QStringLiteral("update %1 %2 %3")
                            .arg(t->changePosition())
-                           .arg(t->textRemoved().size())
-                           .arg(t->textInserted());
+                           .arg(t->textRemoved(), t->textInserted());
                 break;
             }
             case QAccessible::TextCaretMoved:
@@ -531,20 +530,20 @@ void TestPadAccessible::eventsFollowTextCaretAndSelection_data()
     QTest::newRow("typing") << QStringLiteral("abc") << QStringList{QStringLiteral("End"), QStringLiteral("type:x")}
                             << QStringList{QStringLiteral("caret 3"), QStringLiteral("insert 3 x"), QStringLiteral("caret 4")};
     QTest::newRow("backspace") << QStringLiteral("abc") << QStringList{QStringLiteral("End"), QStringLiteral("Backspace")}
-                               << QStringList{QStringLiteral("caret 3"), QStringLiteral("remove 2 1"), QStringLiteral("caret 2")};
+                               << QStringList{QStringLiteral("caret 3"), QStringLiteral("remove 2 c"), QStringLiteral("caret 2")};
     QTest::newRow("a selection") << QStringLiteral("abc")
                                  << QStringList{QStringLiteral("Shift+Right"), QStringLiteral("Shift+Right")}
                                  << QStringList{QStringLiteral("caret 1"), QStringLiteral("selection 0 1 caret 1"),
                                                 QStringLiteral("caret 2"), QStringLiteral("selection 0 2 caret 2")};
     QTest::newRow("typing over a selection")
         << QStringLiteral("abc") << QStringList{QStringLiteral("Shift+End"), QStringLiteral("type:z")}
-        << QStringList{QStringLiteral("caret 3"), QStringLiteral("selection 0 3 caret 3"), QStringLiteral("remove 0 3"),
+        << QStringList{QStringLiteral("caret 3"), QStringLiteral("selection 0 3 caret 3"), QStringLiteral("remove 0 abc"),
                        QStringLiteral("insert 0 z"), QStringLiteral("caret 1"), QStringLiteral("selection 1 1 caret 1")};
     QTest::newRow("a large paste") << QStringLiteral("abc")
                                    << QStringList{QStringLiteral("insert:") + QString(100000, QLatin1Char('p'))}
-                                   << QStringList{QStringLiteral("update 0 0 "), QStringLiteral("caret 100000")};
+                                   << QStringList{QStringLiteral("update 0  "), QStringLiteral("caret 100000")};
     QTest::newRow("undo") << QStringLiteral("abc") << QStringList{QStringLiteral("type:q"), QStringLiteral("Ctrl+Z")}
-                          << QStringList{QStringLiteral("insert 0 q"), QStringLiteral("caret 1"), QStringLiteral("remove 0 1"),
+                          << QStringList{QStringLiteral("insert 0 q"), QStringLiteral("caret 1"), QStringLiteral("remove 0 q"),
                                          QStringLiteral("caret 0")};
 }
 

@@ -4,7 +4,8 @@
 # reads the editor as a screen reader does, through the accessibility tree:
 # a text object with the EditableText interface holds the document's text
 # (its line breaks as single '\n'), its caret follows Ctrl+End, the caret
-# move and a typed character reach the screen reader as events, and the
+# move, a typed character and its Backspace reach the screen reader as events
+# (the deleted character named), and the
 # status bar announces no switched-off panel ("READ ONLY", "OVERWRITE"),
 # while the overwrite panel is read once Insert switches it on.
 set -u
@@ -73,13 +74,16 @@ done
 echo "screen reader: the caret offset follows Ctrl+End to $count"
 
 xdotool type --window "$window" "x"
+xdotool key --window "$window" BackSpace
 wait "$listener"
 grep -q "^object:text-caret-moved	$count	" "$events" || fail "no caret event to $count:
 $(cat "$events")"
 grep -q "^object:text-changed:insert	$count	1	x$" "$events" || fail "no event of the typed 'x' at $count:
 $(cat "$events")"
+grep -q "^object:text-changed:delete	$count	1	x$" "$events" || fail "no event of the 'x' deleted at $count:
+$(cat "$events")"
 rm -f "$events"
-echo "screen reader: the caret move and the typed character come as events"
+echo "screen reader: the caret move, the typed character and its deletion come as events"
 
 xdotool key --window "$window" Insert
 shown=

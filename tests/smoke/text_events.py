@@ -5,7 +5,7 @@ Usage: text_events.py SECONDS
 Listens to every application's caret moves, text insertions and deletions
 and selection changes on the accessibility bus, prints "ready" once it
 listens, then one line per event, "TYPE<TAB>DETAIL1<TAB>DETAIL2<TAB>TEXT",
-until the first insertion has been seen or SECONDS have passed.
+until the first deletion has been seen or SECONDS have passed.
 """
 import sys
 
@@ -18,7 +18,7 @@ loop = GLib.MainLoop()
 def received(event):
     text = event.any_data if isinstance(event.any_data, str) else ""
     print("%s\t%d\t%d\t%s" % (event.type, event.detail1, event.detail2, text), flush=True)
-    if event.type.startswith("object:text-changed:insert"):
+    if event.type.startswith("object:text-changed:delete"):
         loop.quit()
 
 
