@@ -166,7 +166,11 @@
     </message>
     <message>
         <source>Programmed by %1</source>
-        <translation>Programmiert von %1</translation>
+        <translation>Programmierung: %1</translation>
+    </message>
+    <message>
+        <source>The Orvane developers</source>
+        <translation>Die Orvane-Entwickler</translation>
     </message>
     <message>
         <source>© %1 %2</source>
@@ -1196,7 +1200,7 @@
     </message>
     <message>
         <source>Shell</source>
-        <translation>Shell</translation>
+        <translation>Desktop-Einbindung</translation>
     </message>
     <message>
         <source>Extension</source>

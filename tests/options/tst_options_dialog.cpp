@@ -956,7 +956,8 @@ QStringList shownTexts(QWidget *dialog)
 } // namespace
 
 // Every text of the two dialogs has a German translation in the language
-// file the build makes.
+// file the build makes, and one that is German: only words that German
+// writes the same may stay as they are.
 void TestOptionsDialog::germanCoversTheDialogs()
 {
     QTranslator german;
@@ -965,9 +966,12 @@ void TestOptionsDialog::germanCoversTheDialogs()
     TformAddExtension editor;
     const QStringList optionsTexts = shownTexts(&options) + QStringList{", bold", ", italic"};
     QVERIFY(optionsTexts.size() > 80);
+    const QStringList sameInGerman{QStringLiteral("OK"), QStringLiteral("Code"), QStringLiteral("ANSI"),
+                                   QStringLiteral("UTF-16 (Little Endian)"), QStringLiteral("UTF-16 (Big Endian)")};
     QStringList missing;
     for (const QString &text : optionsTexts) {
-        if (german.translate("TformOptions", text.toUtf8().constData()).isEmpty())
+        const QString translated = german.translate("TformOptions", text.toUtf8().constData());
+        if (translated.isEmpty() || (translated == text && !sameInGerman.contains(text)))
             missing << text;
     }
     for (const QString &text : shownTexts(&editor)) {
