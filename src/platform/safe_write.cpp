@@ -76,6 +76,25 @@ SafeWriteResult writeInPlace(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
+bool commitSaveFile(QSaveFile &file, QString *reason)
+{
+    const bool written = file.flush() && ::fsync(file.handle()) == 0;
+    if (!written) {
+        const QString why = file.error() != QFileDevice::NoError ? file.errorString() : systemError(errno);
+        file.cancelWriting();
+        file.commit();
+        if (reason)
+            *reason = why;
+        return false;
+    }
+    if (!file.commit()) {
+        if (reason)
+            *reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 bool writeAllBytes(int fd, const QByteArray &bytes)
 {
     const char *data = bytes.constData();
@@ -121,10 +140,8 @@ SafeWriteResult writeFileSafely(const QString &path, const QByteArray &bytes)
         file.cancelWriting();
         return result;
     }
-    if (!file.commit()) {
-        result.reason = file.errorString();
+    if (!commitSaveFile(file, &result.reason))
         return result;
-    }
     result.status = SafeWriteStatus::Written;
     return result;
 }
