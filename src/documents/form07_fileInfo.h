@@ -30,4 +30,10 @@ public:
     // Only fills it; ShowFileInfo shows it as well.
     void FillFileInfo(const QString &path);
     void m_okButtonClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showPath();
 };
