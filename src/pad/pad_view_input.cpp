@@ -475,13 +475,13 @@ void PadView::keyPressEvent(QKeyEvent *e)
             return;
         }
         if (overwrite && !hasSelection() && caret < pad.lineEnd(pad.lineOf(caret))) {
+            // One replacement that merges with the typing before it, so that
+            // one undo brings back every character typed over.
+            const qsizetype at = caret;
             beginEdit();
-            pad.beginGroup();
-            pad.remove(caret, nextGrapheme(pad, caret) - caret);
-            pad.insert(caret, typed);
-            pad.endGroup();
+            pad.replace(at, nextGrapheme(pad, at) - at, typed, Merge::Typing);
             endEdit();
-            setCaret(caret, caret);
+            setCaret(at + typed.size(), at + typed.size());
         } else {
             replaceSelection(typed, Merge::Typing);
         }
