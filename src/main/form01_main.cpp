@@ -32,11 +32,13 @@ TformMain::TformMain(const QStringList &arguments, QWidget *parent)
     buildMenus();
     buildStatusBar();
     setContentsMargins(0, 0, 0, 0);
+    resize(810, 709);
     // The window is never narrower than its menu bar needs for every menu in
     // one row: Qt would hide the last ones behind an extension button. The
-    // status bar's panels give way to fit (StatusPanel).
+    // status bar's panels give way to fit (StatusPanel). Measured at the
+    // window's width, so that the bar makes no extension menu meanwhile.
+    MainMenu1->resize(width(), MainMenu1->height());
     setMinimumWidth(MainMenu1->sizeHint().width());
-    resize(810, 709);
 
     // The executable's own path and folder; the folder keeps its trailing separator.
     programPath = LongPathName(arguments.value(0));
