@@ -87,6 +87,8 @@ private slots:
     void untouchedColourKeepsItsNumber();
     void useDefaultRestoresDesignedFont();
     void fontSelectionClickPreviews();
+    void fontSelectionMarksFollowOk_data();
+    void fontSelectionMarksFollowOk();
     void enterPressesNoButton();
     void storeSwitch();
     void switchToIniThenDenyRegistryWrites();
@@ -673,6 +675,41 @@ void TestOptionsDialog::fontSelectionClickPreviews()
     QCOMPARE(form.Memo1->font().family(), QStringLiteral("Courier New"));
     QVERIFY(!form.isNfoProfile);
     QCOMPARE(form.settings().fontSelection.value, QStringLiteral("extensionSelectDefaultAnsi"));
+}
+
+void TestOptionsDialog::fontSelectionMarksFollowOk_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("marked"); // the View menu item that carries the mark
+    QTest::newRow("always NFO font") << 0 << true << "alwaysAscii" << 0;
+    QTest::newRow("always text font") << 1 << true << "alwaysAnsi" << 1;
+    QTest::newRow("by extension, else NFO") << 2 << true << "extensionSelectDefaultAscii" << 2;
+    QTest::newRow("by extension, else text") << 3 << true << "extensionSelectDefaultAnsi" << 3;
+    QTest::newRow("cancelled") << 0 << false << "extensionSelectDefaultAnsi" << 3;
+}
+
+// After OK the View menu's four font-selection items carry one mark, on the
+// choice now stored; Cancel leaves both as they were.
+void TestOptionsDialog::fontSelectionMarksFollowOk()
+{
+    QFETCH(int, item);
+    QFETCH(bool, ok);
+    QFETCH(QString, word);
+    QFETCH(int, marked);
+    AppForms forms = openWindow();
+    TformMain &form = *forms.main;
+    QCOMPARE(form.settings().fontSelection.value, QStringLiteral("extensionSelectDefaultAnsi"));
+    runOptions(form, [&](TformOptions *d) {
+        d->radioFontSettings->item(item)->click();
+        (ok ? d->btnOK : d->btnCancel)->click();
+    });
+    QCOMPARE(form.settings().fontSelection.value, word);
+    const QList<QAction *> items{form.AlwaysuseNFOfontASCII1, form.Alwaysusetextfont1,
+                                 form.Determinebyextensiondefaulttonfo1, form.Determinebyextensiondefaulttotxt1};
+    for (int i = 0; i < items.size(); ++i)
+        QVERIFY2(items[i]->isChecked() == (i == marked), qPrintable(items[i]->text()));
 }
 
 void TestOptionsDialog::enterPressesNoButton()
