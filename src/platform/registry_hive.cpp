@@ -11,7 +11,6 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QStandardPaths>
 #include <QVector>
 
 #include <cerrno>
@@ -386,10 +385,12 @@ bool updateHive(const QString &path, EditFn edit)
 
 QString RegistryHive::DefaultPath()
 {
-    QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (config.isEmpty())
+    // A relative XDG_CONFIG_HOME is invalid and ignored (Qt would take it
+    // as it is, below the working folder).
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!QDir::isAbsolutePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/orvane/registry.reg");
+    return QDir::cleanPath(config) + QStringLiteral("/orvane/registry.reg");
 }
 
 RegistryHive::RegistryHive(const QString &path)
