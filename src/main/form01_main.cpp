@@ -1,5 +1,6 @@
 #include "main/form01_main.h"
 
+#include "documents/recovery.h"
 #include "editor/Tmemopad.h"
 #include "main/status_panel.h"
 #include "messages/message_boxes.h"
@@ -62,6 +63,8 @@ TformMain::TformMain(const QStringList &arguments, QWidget *parent)
     SyncFontSelectionMenu();
     SyncSaveEncoding();
     EvaluateCommandLine(arguments);
+    if (commandLine.kind != CommandLineRequest::Kind::OpenFile)
+        OfferRecovery();
     ApplyDisplayProfile();
     PrepareSaveDialog();
     RefreshStatusBar(false);
@@ -264,6 +267,7 @@ void TformMain::buildMenus()
     connectHelpCommands();
     connectOptionsCommand();
     connectImageExport();
+    connectRecovery();
 }
 
 void TformMain::buildStatusBar()
@@ -348,6 +352,7 @@ void TformMain::closeEvent(QCloseEvent *event)
         return;
     }
     FormClose();
+    DiscardRecoveryCopy();
     event->accept();
 }
 

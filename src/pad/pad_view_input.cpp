@@ -474,16 +474,17 @@ void PadView::keyPressEvent(QKeyEvent *e)
             QAbstractScrollArea::keyPressEvent(e);
             return;
         }
+        const QString inserted = typedText(typed);
         if (overwrite && !hasSelection() && caret < pad.lineEnd(pad.lineOf(caret))) {
             // One replacement that merges with the typing before it, so that
             // one undo brings back every character typed over.
             const qsizetype at = caret;
             beginEdit();
-            pad.replace(at, nextGrapheme(pad, at) - at, typed, Merge::Typing);
+            pad.replace(at, nextGrapheme(pad, at) - at, inserted, Merge::Typing);
             endEdit();
-            setCaret(at + typed.size(), at + typed.size());
+            setCaret(at + inserted.size(), at + inserted.size());
         } else {
-            replaceSelection(typed, Merge::Typing);
+            replaceSelection(inserted, Merge::Typing);
         }
     }
     e->accept();

@@ -342,7 +342,7 @@ void TestDocumentRules::failedWriteLeavesFileWhole_data()
     QTest::addColumn<int>("room");
     QTest::addColumn<int>("size");
     QTest::newRow("runs out half-way") << 4096 << 256 * 1024;
-    // A small file's bytes wait in the file's buffer until the last step.
+    // A small file that finds no room at all.
     QTest::newRow("no room for a small file") << 0 << 100;
 }
 
