@@ -70,17 +70,20 @@ bool TformMain::LoadDocumentIn(const QString &path, TextEncoding forced)
     if (!problem.isEmpty())
         return fail(problem);
 
-    bool tempWritten = false;
-    const TextEncoding detected =
-        EncodingOfBom(CheckEncodingAndLineEnding(path, tempWritten, true, forced));
-    // The size limit is the file's own; its cleaned copy may be up to twice
-    // as large (every LF becomes CR LF).
-    DocumentBytes read = tempWritten ? ReadDocumentBytes(TempFilePath(), 2 * MaxDocumentBytes())
-                                     : ReadDocumentBytes(path);
-    if (tempWritten)
-        QFile::remove(TempFilePath());
+    // The file is read once; the mark and the doubled-CR check look at the
+    // bytes in memory. Only a file with doubled CRs goes through its cleaned
+    // copy, whose size limit is twice the file's (every LF becomes CR LF).
+    DocumentBytes read = ReadDocumentBytes(path, MaxDocumentBytes(), true);
     if (!read.ok)
         return fail(read.reason);
+    bool tempWritten = false;
+    const TextEncoding detected = EncodingOfBom(CheckEncodingAndLineEnding(read.bytes, tempWritten, forced));
+    if (tempWritten) {
+        read = ReadDocumentBytes(TempFilePath(), 2 * MaxDocumentBytes(), true);
+        QFile::remove(TempFilePath());
+        if (!read.ok)
+            return fail(read.reason);
+    }
 
     if (forced == TextEncoding::None && detected == TextEncoding::None) {
         // UTF-8 without a mark comes first: most text written today is that,
@@ -93,9 +96,15 @@ bool TformMain::LoadDocumentIn(const QString &path, TextEncoding forced)
     }
 
     // Decoded straight into one string with LF breaks, which the editor
-    // takes as it is: no scratch editor, no second copy of the text.
-    DocumentText text = DecodeDocumentBytes(read.bytes, forced);
-    read.bytes = QByteArray();
+    // takes as it is: no scratch editor, no second copy of the text. The same
+    // pass finds the line starts and, for auto width, the longest line.
+    DocumentLines lines;
+    lines.measure = SettingIsOn(settings().autoWidth);
+    // The tab size of the profile the document is about to get.
+    lines.tabSize = TabSizeFor(UsesNfoProfile(path, settings().fontSelection.value));
+    lines.maxLine = TMemoPad::MaxLineRead;
+    DocumentText text = DecodeDocumentBytes(read.bytes, forced, &lines, read.storage.get());
+    read = DocumentBytes();
     if (!text.ok)
         return fail(text.reason);
 
@@ -110,23 +119,15 @@ bool TformMain::LoadDocumentIn(const QString &path, TextEncoding forced)
 
     // The editor keeps its old picture until the text is in: painting a
     // growing line of megabytes after every piece would lay it out each time.
-    // The longest line is measured on the decoded text, far cheaper than
-    // reading every line back from the editor; a ".LOG" stamp adds a line.
-    int longest = -1;
+    // A ".LOG" stamp adds a line, so auto width then measures the editor.
     const auto firstLineIsLog = [](QStringView all) {
-        qsizetype n = 0;
-        while (n < all.size() && all[n] != QLatin1Char('\n') && all[n] != QLatin1Char('\r'))
-            ++n;
-        return all.left(n) == QLatin1String(".LOG");
+        const qsizetype n = all.indexOf(QLatin1Char('\n'));
+        return (n < 0 ? all : all.left(n)) == QLatin1String(".LOG");
     };
-    if (SettingIsOn(settings().autoWidth) && !firstLineIsLog(text.text)) {
-        LongestLineCounter counter(EffectiveTabSize());
-        counter.addText(text.text, TMemoPad::MaxLineRead);
-        longest = counter.longest();
-    }
+    const int longest = firstLineIsLog(text.text) ? -1 : lines.longest;
 
     Memo1->viewport()->setUpdatesEnabled(false);
-    Memo1->setText(std::move(text.text));
+    Memo1->setText(std::move(text.text), std::move(lines.starts));
     Memo1->viewport()->setUpdatesEnabled(true);
     InsertLogStamp();
     SetModified(false);

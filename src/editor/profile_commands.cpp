@@ -80,7 +80,12 @@ void TformMain::ApplyDisplayProfile()
 
 int TformMain::EffectiveTabSize() const
 {
-    if (isNfoProfile && SettingIsOn(store->settings.noCustomTabOnNfo))
+    return TabSizeFor(isNfoProfile);
+}
+
+int TformMain::TabSizeFor(bool nfo) const
+{
+    if (nfo && SettingIsOn(store->settings.noCustomTabOnNfo))
         return 8;
     // A hand-edited size below one would give stops one character apart.
     const int size = SettingAsInt(store->settings.tabSize);

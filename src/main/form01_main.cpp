@@ -69,6 +69,9 @@ TformMain::TformMain(const QStringList &arguments, QWidget *parent)
     PrepareSaveDialog();
     RefreshStatusBar(false);
     UpdateTitle();
+    // A file that loads after the window shows names the window already.
+    if (openAfterShow)
+        setWindowTitle(TitleFor(commandLine.file, false));
 }
 
 TformMain::~TformMain()
@@ -332,10 +335,13 @@ void TformMain::EvaluateCommandLine(const QStringList &arguments)
         LoadDocument(commandLine.file, QString());
         return;
     }
+    openAfterShow = true;
     QTimer::singleShot(0, this, [this] {
         // The window paints once before the file's bytes are read and decoded.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        LoadDocument(commandLine.file, QString());
+        openAfterShow = false;
+        if (!LoadDocument(commandLine.file, QString()))
+            UpdateTitle();
     });
 }
 

@@ -103,6 +103,7 @@ public:
     // The command line as evaluated at start-up; the file (if any) is opened
     // once documents can be loaded.
     CommandLineRequest commandLine;
+    bool openAfterShow = false; // the command line's file loads once the window shows
 
     // ---- settings (settings/, applied in main/window_settings.cpp) ----
     std::unique_ptr<SettingsStore> store;
@@ -147,6 +148,9 @@ public:
 
     // ---- title and prompt (main/title.cpp) ----
     void UpdateTitle();
+    // The title for a document: its file name and " - Orvane", "*" when
+    // modified; "Orvane" alone for no file ("0").
+    static QString TitleFor(const QString &file, bool modified);
     void SetModified(bool modified);
     bool AskToSaveChanges();
     void Memo1Change();
@@ -158,6 +162,7 @@ public:
                          int charset);
     void ApplyDisplayProfile();
     int EffectiveTabSize() const;
+    int TabSizeFor(bool nfoProfile) const;
     void ApplyTabStops();
     void ChangeFontSelection(const QString &word);
     void SyncFontSelectionMenu();
