@@ -2,6 +2,7 @@
 
 #include "documents/document_files.h"
 #include "documents/document_rules.h"
+#include "documents/document_source.h"
 #include "documents/text_loader.h"
 #include "editor/Tmemopad.h"
 #include "editor/caret_helpers.h"
@@ -62,40 +63,21 @@ bool TformMain::LoadDocumentIn(const QString &path, TextEncoding forced)
         return false;
     };
 
-    // Before the first byte is read: a pipe or a device would block the
-    // check below, and an oversized file would be copied for nothing.
-    const QString problem = DocumentFileProblem(path);
-    if (!problem.isEmpty())
-        return fail(problem);
-
-    bool tempWritten = false;
-    const TextEncoding detected =
-        EncodingOfBom(CheckEncodingAndLineEnding(path, tempWritten, true, forced));
-    // The size limit is the file's own; its cleaned copy may be up to twice
-    // as large (every LF becomes CR LF).
-    DocumentBytes read = tempWritten ? ReadDocumentBytes(TempFilePath(), 2 * MaxDocumentBytes())
-                                     : ReadDocumentBytes(path);
-    if (tempWritten)
-        QFile::remove(TempFilePath());
+    DocumentSource read = ReadDocumentSource(path, forced);
     if (!read.ok)
         return fail(read.reason);
-
-    if (forced == TextEncoding::None && detected == TextEncoding::None) {
-        // UTF-8 without a mark comes first: most text written today is that,
-        // and it is remembered so that a save writes no mark either.
-        if (IsUtf8WithMultiByte(read.bytes))
-            forced = TextEncoding::Utf8NoMark;
-        else if (SettingIsOn(settings().forceUSCodePage)
-                 && UsesNfoProfile(path, settings().fontSelection.value))
-            forced = TextEncoding::Western1252;
-    }
+    const TextEncoding detected = read.detected;
+    const bool nfoRule = forced == TextEncoding::None && detected == TextEncoding::None
+        && SettingIsOn(settings().forceUSCodePage) && UsesNfoProfile(path, settings().fontSelection.value);
+    forced = LoadEncodingFor(forced, detected, read.bytes, nfoRule);
 
     // Decoded straight into one string with LF breaks, which the editor
     // takes as it is: no scratch editor, no second copy of the text.
     DocumentText text = DecodeDocumentBytes(read.bytes, forced);
-    read.bytes = QByteArray();
     if (!text.ok)
         return fail(text.reason);
+    SetArtDocument(read, path);
+    read.bytes = QByteArray();
 
     // The new document's look is applied while the editor is empty: a font or
     // tab change lays a line out again at once, and a line may be megabytes.
@@ -132,6 +114,7 @@ bool TformMain::LoadDocumentIn(const QString &path, TextEncoding forced)
     ApplyTabStops();
     if (SettingIsOn(settings().autoWidth))
         ApplyAutoWidth(longest);
+    OpenArtView(path);
     return true;
 }
 
@@ -154,11 +137,13 @@ int TformMain::WriteDocument(const QString &path, TextEncoding encoding)
     // One conversion both finds a character the target cannot hold and
     // gives the bytes to write, with the default character in its place.
     bool lossless = true;
-    const QByteArray bytes = encodeText(Memo1->text(), encoding, &lossless);
+    QByteArray bytes = encodeText(Memo1->text(), encoding, &lossless);
     if (!lossless
         && WarningBox(MessageText(Msg::string_unicodeFail), MessageButtons::YesNo) != platform::IDYES)
         return 0;
 
+    // An art record read with the file goes back after the text as it came.
+    bytes += documentTrailer;
     const WriteResult written = WriteFileSafely(path, bytes);
     if (!written.ok) {
         ErrorBox(WriteErrorText(path, written.reason));

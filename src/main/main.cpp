@@ -1,5 +1,11 @@
+#include "main/export_png.h"
+#include "messages/localization.h"
 #include "main/orvane_application.h"
 #include "main/program_entry.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,10 +74,26 @@ void restartWithHugePages(char *argv[])
     unsetenv(TunablesVariable);
 }
 
+// A batch export runs no window: no restart for huge pages, and only the
+// program's name goes to Qt, so no file name is ever taken for a Qt option.
+int exportPng(int argc, char *argv[])
+{
+    ChooseExportPlatform();
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    LoadLanguageAtStart(app, QCoreApplication::applicationFilePath(), QLocale::system().name());
+    QStringList arguments;
+    for (int i = 2; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return RunExportPng(arguments);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (IsExportPngRequest(argc, argv))
+        return exportPng(argc, argv);
     restartWithHugePages(argv);
     OrvaneApplication app(argc, argv);
     return RunProgram(app);

@@ -1,0 +1,113 @@
+#include "main/form01_main.h"
+
+#include "art/ansi_screen.h"
+#include "art/art_picture.h"
+#include "art/art_view.h"
+#include "documents/document_source.h"
+#include "editor/Tmemopad.h"
+#include "editor/display_profiles.h"
+#include "settings/settings_store.h"
+
+#include <QAction>
+#include <QStackedWidget>
+
+bool TformMain::OpensAsArt(const QString &path)
+{
+    if (path == QLatin1String("0"))
+        return false;
+    const QString extension = ExtensionOf(path);
+    return extension == QLatin1String("ans") || extension == QLatin1String("asc");
+}
+
+void TformMain::SetArtDocument(const DocumentSource &source, const QString &path)
+{
+    documentTrailer = source.trailer;
+    documentHasSauce = source.hasSauce;
+    documentSauce = source.hasSauce ? source.sauce : SauceRecord();
+    artSourceText.clear();
+    artSourceBytes.clear();
+    if (OpensAsArt(path) || ansi::hasEscapeSequences(source.bytes))
+        artSourceBytes = source.bytes;
+}
+
+void TformMain::OpenArtView(const QString &path)
+{
+    if (!artSourceBytes.isEmpty())
+        artSourceText = Memo1->text();
+    ShowArtView(OpensAsArt(path));
+}
+
+void TformMain::ClearArtDocument()
+{
+    documentTrailer.clear();
+    documentHasSauce = false;
+    documentSauce = SauceRecord();
+    artSourceBytes.clear();
+    artSourceText.clear();
+    ShowArtView(false);
+}
+
+bool TformMain::ArtViewShown() const
+{
+    return documentViews && documentViews->currentWidget() == artView;
+}
+
+imageexport::Picture TformMain::ArtPicture() const
+{
+    // The art is read from the text as it now is, so an edit in the raw
+    // text shows when the view comes back. Unicode text goes back to the
+    // code page the art was drawn in.
+    const QString text = Memo1->text();
+    QByteArray bytes = artSourceBytes;
+    const bool unicode = documentEncoding == TextEncoding::Utf8 || documentEncoding == TextEncoding::Utf8NoMark
+        || documentEncoding == TextEncoding::Utf16LE || documentEncoding == TextEncoding::Utf16BE;
+    if (bytes.isEmpty() || text != artSourceText)
+        bytes = encodeCodePage(text, unicode ? 437 : CodePageOf(documentEncoding));
+    AnsiOptions options;
+    if (documentHasSauce) {
+        if (documentSauce.columns() > 0)
+            options.columns = documentSauce.columns();
+        options.iceColors = documentSauce.iceColors();
+    }
+    const ProfileLook look = ProfileLookFor(store->settings, true, Memo1->font(), Memo1->palette());
+    return artpicture::render(ansi::interpret(bytes, options), look.font);
+}
+
+void TformMain::ShowArtView(bool on)
+{
+    if (!documentViews)
+        return;
+    if (on) {
+        const imageexport::Picture picture = ArtPicture();
+        artView->setPicture(picture.image);
+        documentViews->setCurrentWidget(artView);
+    } else {
+        documentViews->setCurrentWidget(Memo1);
+        artView->setPicture(QImage());
+    }
+    AnsiArt1->setChecked(on);
+    ApplyReadOnly(SettingIsOn(settings().allowTextChanges));
+    if (isVisible())
+        (on ? static_cast<QWidget *>(artView) : static_cast<QWidget *>(Memo1))->setFocus();
+}
+
+void TformMain::AnsiArt1Click()
+{
+    ShowArtView(!ArtViewShown());
+}
+
+void TformMain::buildArtView()
+{
+    documentViews = new QStackedWidget(this);
+    documentViews->setObjectName(QStringLiteral("documentViews"));
+    artView = new ArtView(documentViews);
+    documentViews->addWidget(Memo1);
+    documentViews->addWidget(artView);
+    documentViews->setCurrentWidget(Memo1);
+    setCentralWidget(documentViews);
+}
+
+void TformMain::connectArtView()
+{
+    connect(AnsiArt1, &QAction::triggered, this, &TformMain::AnsiArt1Click);
+}
