@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
@@ -101,17 +102,43 @@ imageexport::Picture render(const AnsiScreen &screen, const QFont &font)
         picture.result = imageexport::Result::TooLarge;
         return picture;
     }
-    picture.image = QImage(int(width), int(height), QImage::Format_RGB32);
+    // Art has few colours: a picture with a colour table is a quarter of the
+    // memory and is written as PNG much faster.
+    QHash<QRgb, int> slot;
+    QList<QRgb> table;
+    for (const AnsiCell &c : screen.cells) {
+        for (const QRgb colour : {c.foreground, c.background}) {
+            if (table.size() <= 256 && !slot.contains(colour)) {
+                slot.insert(colour, int(table.size()));
+                table.append(0xFF000000u | colour);
+            }
+        }
+    }
+    const bool indexed = table.size() <= 256;
+    picture.image = QImage(int(width), int(height), indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
     if (picture.image.isNull()) {
         picture.result = imageexport::Result::TooLarge;
         return picture;
     }
+    if (indexed)
+        picture.image.setColorTable(table);
     const int cw = cell.width();
     const int ch = cell.height();
     for (int row = 0; row < screen.rows; ++row) {
         for (int column = 0; column < screen.columns; ++column) {
             const AnsiCell &c = screen.at(column, row);
             const std::vector<quint8> &bits = glyphs.mask(c.glyph);
+            if (indexed) {
+                const uchar ink = uchar(slot.value(c.foreground));
+                const uchar paper = uchar(slot.value(c.background));
+                for (int y = 0; y < ch; ++y) {
+                    uchar *line = picture.image.scanLine(row * ch + y) + column * cw;
+                    const quint8 *on = bits.data() + size_t(y) * size_t(cw);
+                    for (int x = 0; x < cw; ++x)
+                        line[x] = on[x] ? ink : paper;
+                }
+                continue;
+            }
             const QRgb ink = 0xFF000000u | c.foreground;
             const QRgb paper = 0xFF000000u | c.background;
             for (int y = 0; y < ch; ++y) {
