@@ -349,9 +349,10 @@ void TestArtFiles::editingShowsTheRawTextAndKeepsTheFile()
     QTest::keyClicks(form.Memo1, QStringLiteral("Q"));
     form.AnsiArt1->trigger();
     QVERIFY(form.ArtViewShown());
-    const QImage shown = form.artView->picture();
-    const QImage want = expectedPicture(Art{80, 2, {{0, 0, 'Q', 0xAA0000, kBlack}}});
-    QCOMPARE(shown.copy(0, 0, 8, 16), want.copy(0, 0, 8, 16));
+    const QImage shown = form.artView->picture().copy(0, 0, 8, 16);
+    const QImage want = expectedPicture(Art{1, 1, {{0, 0, 'Q', 0xAA0000, kBlack}}});
+    const QString wrong = firstWrongCell(shown, want);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     // Nothing of it reached the file.
     QCOMPARE(fileBytes(path), before);
     QVERIFY(form.isModified);
