@@ -78,7 +78,12 @@ void ChooseExportPlatform()
         const char *value = std::getenv(name);
         return !value || !*value;
     };
-    if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+    if (!unset("DISPLAY") || !unset("WAYLAND_DISPLAY"))
+        return;
+    // A platform that needs a display server cannot start without one; a
+    // platform of another kind (a frame buffer, VNC) is the user's choice.
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    if (chosen.isEmpty() || chosen.startsWith("xcb") || chosen.startsWith("wayland"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 

@@ -14,7 +14,8 @@ inline constexpr const char *kExportPngOption = "--export-png";
 bool IsExportPngRequest(int argc, char **argv);
 
 // Before the application object exists: without a display to talk to, Qt's
-// offscreen platform draws the picture (unless the user chose a platform).
+// offscreen platform draws the picture (unless the user chose a platform
+// that needs no display server).
 void ChooseExportPlatform();
 
 // Runs the export for the arguments after the option (FILE and OUT.png);
