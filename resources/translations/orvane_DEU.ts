@@ -359,6 +359,10 @@
 <context>
     <name>TformMain</name>
     <message>
+        <source>The art is too large to be shown rendered (%1 x %2 pixels); it is shown as text.</source>
+        <translation>Die Grafik ist zu groß, um gerendert gezeigt zu werden (%1 x %2 Pixel); sie wird als Text gezeigt.</translation>
+    </message>
+    <message>
         <source>&amp;ANSI Art</source>
         <translation>&amp;ANSI-Grafik</translation>
     </message>

@@ -6,9 +6,11 @@
 #include "documents/document_source.h"
 #include "editor/Tmemopad.h"
 #include "editor/display_profiles.h"
+#include "messages/message_boxes.h"
 #include "settings/settings_store.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QStackedWidget>
 
 bool TformMain::OpensAsArt(const QString &path)
@@ -26,7 +28,9 @@ void TformMain::SetArtDocument(const DocumentSource &source, const QString &path
     documentSauce = source.hasSauce ? source.sauce : SauceRecord();
     artSourceText.clear();
     artSourceBytes.clear();
-    if (OpensAsArt(path) || ansi::hasEscapeSequences(source.bytes))
+    constexpr qsizetype kArtSourceLimit = 4 << 20;
+    if (source.bytes.size() <= kArtSourceLimit
+        && (OpensAsArt(path) || ansi::hasEscapeSequences(source.bytes)))
         artSourceBytes = source.bytes;
 }
 
@@ -35,6 +39,11 @@ void TformMain::OpenArtView(const QString &path)
     if (!artSourceBytes.isEmpty())
         artSourceText = Memo1->text();
     ShowArtView(OpensAsArt(path));
+    // The window fits the art's width, not that of its escape codes.
+    if (ArtViewShown() && SettingIsOn(settings().autoWidth)) {
+        const int average = std::max(1, QFontMetrics(Memo1->font(), Memo1).averageCharWidth());
+        ApplyAutoWidth((artView->picture().width() + average - 1) / average);
+    }
 }
 
 void TformMain::ClearArtDocument()
@@ -52,7 +61,7 @@ bool TformMain::ArtViewShown() const
     return documentViews && documentViews->currentWidget() == artView;
 }
 
-imageexport::Picture TformMain::ArtPicture() const
+imageexport::Picture TformMain::ArtPicture(bool forExport) const
 {
     // The art is read from the text as it now is, so an edit in the raw
     // text shows when the view comes back. Unicode text goes back to the
@@ -69,16 +78,25 @@ imageexport::Picture TformMain::ArtPicture() const
             options.columns = documentSauce.columns();
         options.iceColors = documentSauce.iceColors();
     }
-    const ProfileLook look = ProfileLookFor(store->settings, true, Memo1->font(), Memo1->palette());
-    return artpicture::render(ansi::interpret(bytes, options), look.font);
+    const ProfileLook look = ProfileLookFor(store->settings, true, QFont(), Memo1->palette());
+    return artpicture::render(ansi::interpret(bytes, options), look.font, forExport);
 }
 
 void TformMain::ShowArtView(bool on)
 {
     if (!documentViews)
         return;
+    imageexport::Picture picture;
     if (on) {
-        const imageexport::Picture picture = ArtPicture();
+        picture = ArtPicture(false);
+        if (picture.result == imageexport::Result::TooLarge) {
+            ErrorBox(tr("The art is too large to be shown rendered (%1 x %2 pixels); it is shown as text.")
+                         .arg(picture.size.width())
+                         .arg(picture.size.height()));
+            on = false;
+        }
+    }
+    if (on) {
         artView->setPicture(picture.image);
         documentViews->setCurrentWidget(artView);
     } else {

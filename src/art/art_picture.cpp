@@ -87,7 +87,7 @@ const std::vector<quint8> &ArtGlyphs::mask(quint8 byte)
 
 namespace artpicture {
 
-imageexport::Picture render(const AnsiScreen &screen, const QFont &font)
+imageexport::Picture render(const AnsiScreen &screen, const QFont &font, bool forExport)
 {
     imageexport::Picture picture;
     if (screen.rows <= 0 || screen.columns <= 0)
@@ -97,8 +97,8 @@ imageexport::Picture render(const AnsiScreen &screen, const QFont &font)
     const qint64 width = qint64(screen.columns) * cell.width();
     const qint64 height = qint64(screen.rows) * cell.height();
     picture.size = QSize(int(std::min<qint64>(width, INT_MAX)), int(std::min<qint64>(height, INT_MAX)));
-    if (width > imageexport::kMaxSide || height > imageexport::kMaxSide
-        || width * height > imageexport::kMaxPixels) {
+    const bool sideTooLong = forExport && (width > imageexport::kMaxSide || height > imageexport::kMaxSide);
+    if (sideTooLong || width * height > imageexport::kMaxPixels) {
         picture.result = imageexport::Result::TooLarge;
         return picture;
     }

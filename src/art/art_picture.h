@@ -39,6 +39,8 @@ private:
 
 namespace artpicture {
 
-imageexport::Picture render(const AnsiScreen &screen, const QFont &font);
+// `forExport`: within the limits of an exported picture (kMaxSide a side);
+// otherwise the view's, which has no limit on a side, only on all pixels.
+imageexport::Picture render(const AnsiScreen &screen, const QFont &font, bool forExport);
 
 } // namespace artpicture

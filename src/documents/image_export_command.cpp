@@ -12,7 +12,7 @@ void TformMain::ExportImage1Click()
     // become a picture is refused before the user picks a file for it.
     imageexport::Picture picture;
     if (ArtViewShown())
-        picture = ArtPicture();
+        picture = ArtPicture(true);
     else if (const auto document = Memo1->toTextDocument(imageexport::kMaxCharacters))
         picture = imageexport::render(*document, imageexport::editorStyle(*Memo1));
     else

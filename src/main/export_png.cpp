@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QPalette>
 #include <QTextDocument>
 
 #include <cstdio>
@@ -41,9 +42,8 @@ imageexport::Picture renderArt(const DocumentSource &source, const SettingsCatal
             options.columns = source.sauce.columns();
         options.iceColors = source.sauce.iceColors();
     }
-    TMemoPad pad;
-    const ProfileLook look = ProfileLookFor(settings, true, pad.font(), pad.palette());
-    return artpicture::render(ansi::interpret(source.bytes, options), look.font);
+    const ProfileLook look = ProfileLookFor(settings, true, QFont(), QPalette());
+    return artpicture::render(ansi::interpret(source.bytes, options), look.font, true);
 }
 
 imageexport::Picture renderText(QString text, bool nfo, const SettingsCatalogue &settings)

@@ -314,7 +314,8 @@ public:
     ArtView *artView = nullptr;
     // The bytes of art as read, and the text they loaded as: while the text
     // is unchanged the art is played from its own bytes (a lone CR in art
-    // returns to the line's start, where the editor breaks the line).
+    // returns to the line's start, where the editor breaks the line). Kept
+    // for files of art's size only; larger ones are played from the text.
     QByteArray artSourceBytes;
     QString artSourceText;
     void SetArtDocument(const DocumentSource &source, const QString &path);
@@ -328,7 +329,8 @@ public:
     void AnsiArt1Click();
     // The document as art: its text in code page 437 bytes, read with the
     // width and colours its record gives.
-    imageexport::Picture ArtPicture() const;
+    // forExport: within the limits of an exported picture.
+    imageexport::Picture ArtPicture(bool forExport) const;
     void buildArtView();
     void connectArtView();
 

@@ -127,6 +127,8 @@ private slots:
     void exportedPictureHoldsTheCells();
     void editingShowsTheRawTextAndKeepsTheFile();
     void nfoWithEscapesRendersOnRequest();
+    void tallArtShowsButIsNotExported();
+    void artBeyondTheViewStaysText();
     void commandLineExportMatchesTheWindow_data();
     void commandLineExportMatchesTheWindow();
     void commandLineExportFailures_data();
@@ -373,6 +375,46 @@ void TestArtFiles::nfoWithEscapesRendersOnRequest()
     const QImage want = expectedPicture(Art{80, 1, {{0, 0, '\xdb', kGrey, 0x555555}, {1, 0, '\xdb', kGrey, 0x555555}}});
     const QString wrong = firstWrongCell(form.artView->picture(), want);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void TestArtFiles::tallArtShowsButIsNotExported()
+{
+    // 3000 rows are 48000 pixels: more than a picture file may be high.
+    const QString path = dir->filePath(QStringLiteral("tall.ans"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\x1b[33mx\r\n").repeated(3000));
+    file.close();
+    TformMain form(args());
+    QVERIFY(form.LoadDocument(path, QString()));
+    QVERIFY(form.ArtViewShown());
+    QCOMPARE(form.artView->picture().size(), QSize(640, 3000 * 16));
+    QVERIFY(boxes->shown.isEmpty());
+
+    const QString target = dir->filePath(QStringLiteral("tall.png"));
+    dialogs->saveAnswers.enqueue({true, target, 0, 0});
+    form.ExportImage1->trigger();
+    QCOMPARE(boxes->shown.size(), 1);
+    QVERIFY2(boxes->shown.constFirst().text.contains(QStringLiteral("too large to export")),
+             qPrintable(boxes->shown.constFirst().text));
+    QVERIFY(!QFile::exists(target));
+}
+
+void TestArtFiles::artBeyondTheViewStaysText()
+{
+    // 7000 rows of 80 columns are beyond the 64 million pixels the view draws.
+    const QString path = dir->filePath(QStringLiteral("huge.ans"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("x\r\n").repeated(7000));
+    file.close();
+    TformMain form(args());
+    QVERIFY(form.LoadDocument(path, QString()));
+    QVERIFY(!form.ArtViewShown());
+    QVERIFY(!form.AnsiArt1->isChecked());
+    QCOMPARE(boxes->shown.size(), 1);
+    QVERIFY(boxes->shown.constFirst().text.contains(QStringLiteral("shown as text")));
+    QVERIFY(form.Memo1->text().startsWith(QStringLiteral("x\r\nx\r\n")));
 }
 
 void TestArtFiles::commandLineExportMatchesTheWindow_data()
