@@ -139,6 +139,8 @@ private:
     std::unique_ptr<FileDialogSeam> dialogSeam;
 
     QString copy(const char *name);
+    // A file of the test's own, made in its folder; empty when it could not be written.
+    QString make(const QString &name, const QByteArray &bytes);
     QString windowExport(const QString &source, const QString &target);
 };
 
@@ -168,6 +170,15 @@ QString TestArtFiles::copy(const char *name)
 {
     const QString path = dir->filePath(QLatin1String(name));
     if (!QFile::copy(fixture(name), path))
+        return QString();
+    return path;
+}
+
+QString TestArtFiles::make(const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir->filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return QString();
     return path;
 }
@@ -257,11 +268,7 @@ void TestArtFiles::fileInformationListsTheRecord()
     QCOMPARE(seen.at(7), QStringLiteral("No"));
 
     // A document without a record shows none.
-    const QString plain = dir->filePath(QStringLiteral("plain.nfo"));
-    QFile file(plain);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("text\r\n");
-    file.close();
+    const QString plain = make(QStringLiteral("plain.nfo"), "text\r\n");
     QVERIFY(window.LoadDocument(plain, QString()));
     boxShown = true;
     WhenModalShows<TformFileInfo>([&](TformFileInfo *modal) {
@@ -362,11 +369,7 @@ void TestArtFiles::editingShowsTheRawTextAndKeepsTheFile()
 
 void TestArtFiles::nfoWithEscapesRendersOnRequest()
 {
-    const QString path = dir->filePath(QStringLiteral("escapes.nfo"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("\x1b[37;100m\xdb\xdb\x1b[m");
-    file.close();
+    const QString path = make(QStringLiteral("escapes.nfo"), "\x1b[37;100m\xdb\xdb\x1b[m");
     TformMain form(args());
     QVERIFY(form.LoadDocument(path, QString()));
     QVERIFY(!form.ArtViewShown());
@@ -380,11 +383,7 @@ void TestArtFiles::nfoWithEscapesRendersOnRequest()
 void TestArtFiles::tallArtShowsButIsNotExported()
 {
     // 3000 rows are 48000 pixels: more than a picture file may be high.
-    const QString path = dir->filePath(QStringLiteral("tall.ans"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\x1b[33mx\r\n").repeated(3000));
-    file.close();
+    const QString path = make(QStringLiteral("tall.ans"), QByteArray("\x1b[33mx\r\n").repeated(3000));
     TformMain form(args());
     QVERIFY(form.LoadDocument(path, QString()));
     QVERIFY(form.ArtViewShown());
@@ -403,11 +402,7 @@ void TestArtFiles::tallArtShowsButIsNotExported()
 void TestArtFiles::artBeyondTheViewStaysText()
 {
     // 7000 rows of 80 columns are beyond the 64 million pixels the view draws.
-    const QString path = dir->filePath(QStringLiteral("huge.ans"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("x\r\n").repeated(7000));
-    file.close();
+    const QString path = make(QStringLiteral("huge.ans"), QByteArray("x\r\n").repeated(7000));
     TformMain form(args());
     QVERIFY(form.LoadDocument(path, QString()));
     QVERIFY(!form.ArtViewShown());
@@ -434,10 +429,7 @@ void TestArtFiles::commandLineExportMatchesTheWindow()
     QFETCH(bool, platformGiven);
     QString source;
     if (name == QLatin1String("file_id.diz")) {
-        source = dir->filePath(name);
-        QFile file(source);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("\xc9\xcd\xcd\xbb Release\r\n\xc8\xcd\xcd\xbc\t(1/1)\r\n");
+        source = make(name, "\xc9\xcd\xcd\xbb Release\r\n\xc8\xcd\xcd\xbc\t(1/1)\r\n");
     } else {
         source = copy(name.toLatin1().constData());
     }
