@@ -11,7 +11,7 @@ fail() { echo "export_png: $*"; exit 1; }
 "$program" --export-png "$source" "$out/display.png" &
 pid=$!
 while kill -0 "$pid" 2>/dev/null; do
-  xdotool search --name 'Orvane' >/dev/null 2>&1 && fail "a window was mapped"
+  xdotool search --onlyvisible --name 'Orvane' >/dev/null 2>&1 && fail "a window was mapped"
   sleep 0.02
 done
 wait "$pid" || fail "exit status $? with a display"
