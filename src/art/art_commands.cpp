@@ -38,7 +38,11 @@ void TformMain::OpenArtView(const QString &path)
 {
     if (!artSourceBytes.isEmpty())
         artSourceText = Memo1->text();
-    ShowArtView(OpensAsArt(path));
+    // A reload (F5, or after a save in another encoding) keeps the view the
+    // user chose; another file opens as its kind does.
+    const bool reload = path == artViewFile;
+    artViewFile = path;
+    ShowArtView(reload ? ArtViewShown() : OpensAsArt(path));
     // The window fits the art's width, not that of its escape codes.
     if (ArtViewShown() && SettingIsOn(settings().autoWidth)) {
         const int average = std::max(1, QFontMetrics(Memo1->font(), Memo1).averageCharWidth());
@@ -53,6 +57,7 @@ void TformMain::ClearArtDocument()
     documentSauce = SauceRecord();
     artSourceBytes.clear();
     artSourceText.clear();
+    artViewFile.clear();
     ShowArtView(false);
 }
 

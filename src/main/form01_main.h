@@ -318,6 +318,7 @@ public:
     // for files of art's size only; larger ones are played from the text.
     QByteArray artSourceBytes;
     QString artSourceText;
+    QString artViewFile; // the file the view was chosen for; a reload keeps the choice
     void SetArtDocument(const DocumentSource &source, const QString &path);
     void ClearArtDocument();
     // After a load: the rendered view for art files, the editor for others.

@@ -126,6 +126,7 @@ private slots:
     void exportedPictureHoldsTheCells_data();
     void exportedPictureHoldsTheCells();
     void editingShowsTheRawTextAndKeepsTheFile();
+    void reloadKeepsTheChosenView();
     void nfoWithEscapesRendersOnRequest();
     void tallArtShowsButIsNotExported();
     void artBeyondTheViewStaysText();
@@ -365,6 +366,25 @@ void TestArtFiles::editingShowsTheRawTextAndKeepsTheFile()
     // Nothing of it reached the file.
     QCOMPARE(fileBytes(path), before);
     QVERIFY(form.isModified);
+}
+
+void TestArtFiles::reloadKeepsTheChosenView()
+{
+    const QString path = copy("ice.ans");
+    TformMain form(args());
+    QVERIFY(form.LoadDocument(path, QString()));
+    form.AnsiArt1->trigger();
+    QVERIFY(!form.ArtViewShown());
+    form.Reopen1->trigger();
+    QVERIFY(!form.ArtViewShown());
+    QVERIFY(form.documentHasSauce);
+    // Another art file opens rendered again.
+    QVERIFY(form.LoadDocument(copy("cursor.ans"), QString()));
+    QVERIFY(form.ArtViewShown());
+    form.New1->trigger();
+    QVERIFY(!form.ArtViewShown());
+    QVERIFY(!form.documentHasSauce);
+    QVERIFY(form.documentTrailer.isEmpty());
 }
 
 void TestArtFiles::nfoWithEscapesRendersOnRequest()
