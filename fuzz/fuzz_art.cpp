@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     options.iceColors = size > 1 && (data[1] & 1);
     const AnsiScreen screen = ansi::interpret(bytes.left(split.bodyLength), options);
     if (screen.columns != options.columns || screen.rows < 0 || screen.rows > ansi::kMaxRows
+        || qint64(screen.rows) * screen.columns > ansi::kMaxCells
         || screen.cells.size() != size_t(screen.rows) * size_t(screen.columns))
         abort();
     return 0;

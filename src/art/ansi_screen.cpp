@@ -27,6 +27,7 @@ public:
     explicit Player(const AnsiOptions &options)
     {
         screen.columns = std::clamp(options.columns, 1, kMaxColumns);
+        rowLimit = int(std::min<qint64>(kMaxRows, kMaxCells / screen.columns));
         ice = options.iceColors;
         resetAttributes();
     }
@@ -69,6 +70,7 @@ public:
 
 private:
     AnsiScreen screen;
+    int rowLimit = kMaxRows;
     bool ice = false;
     int x = 0;
     int y = 0;
@@ -105,7 +107,7 @@ private:
     // Rows come into being as they are reached, blank.
     bool ensureRow(int row)
     {
-        if (row >= kMaxRows) {
+        if (row >= rowLimit) {
             screen.truncated = true;
             return false;
         }

@@ -41,7 +41,7 @@ struct AnsiOptions {
 struct AnsiScreen {
     int columns = 0;
     int rows = 0;             // up to the last row that something was written to
-    bool truncated = false;   // writes below kMaxRows were dropped
+    bool truncated = false;   // writes below the last row it may hold were dropped
     std::vector<AnsiCell> cells; // rows * columns, row by row
 
     const AnsiCell &at(int column, int row) const { return cells[size_t(row) * size_t(columns) + size_t(column)]; }
@@ -49,8 +49,11 @@ struct AnsiScreen {
 
 namespace ansi {
 
+// Bounds for what a file can make the player hold: no picture of more
+// cells could be shown or exported anyway.
 constexpr int kMaxColumns = 4096;
 constexpr int kMaxRows = 16384;
+constexpr qint64 kMaxCells = 4 * 1024 * 1024;
 
 // The sixteen colours in SGR order (black, red, green, brown, blue, magenta,
 // cyan, light grey, then the bright ones), and the 256-colour table.

@@ -89,10 +89,14 @@ void TestAnsiScreen::xtermColours()
 
 void TestAnsiScreen::hugeCursorMovesStayBounded()
 {
-    const AnsiScreen screen = play("\x1b[65535B\x1b[65535;65535Hx");
-    QVERIFY(screen.truncated);
-    QVERIFY(screen.rows <= ansi::kMaxRows);
-    QCOMPARE(screen.cells.size(), size_t(screen.rows) * size_t(screen.columns));
+    for (const int columns : {4, ansi::kMaxColumns, 100000}) {
+        const AnsiScreen screen = play("x\x1b[65535B\x1b[65535;65535Hx\x1b[16000;1Hx", columns);
+        QVERIFY(screen.truncated);
+        QVERIFY(screen.rows <= ansi::kMaxRows);
+        QVERIFY(qint64(screen.rows) * screen.columns <= ansi::kMaxCells);
+        QCOMPARE(screen.cells.size(), size_t(screen.rows) * size_t(screen.columns));
+        QCOMPARE(screen.at(0, 0).glyph, quint8('x'));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestAnsiScreen)
