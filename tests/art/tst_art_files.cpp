@@ -296,7 +296,7 @@ void TestArtFiles::exportedPictureHoldsTheCells_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<Art>("art");
-    const QRgb red = 0xAA0000, brightRed = 0xFF5555, blue = 0x0000AA, brightBlue = 0x5555FF;
+    const QRgb red = 0xAA0000, brightRed = 0xFF5555, blue = 0x0000AA;
     const QRgb green = 0x00AA00, white = 0xFFFFFF, darkGrey = 0x555555, yellow = 0xFFFF55;
 
     QTest::newRow("sixteen colours") << "colors16.ans"
@@ -325,7 +325,6 @@ void TestArtFiles::exportedPictureHoldsTheCells_data()
                       {2, 0, '9', 0x808080, 0x0000FF}, {3, 0, 'V', kBlack, kGrey}}};
     QTest::newRow("damaged record") << "damaged.ans"
         << Art{80, 1, {{0, 0, 'O', green, kBlack}, {1, 0, 'K', green, kBlack}}};
-    Q_UNUSED(brightBlue);
 }
 
 void TestArtFiles::exportedPictureHoldsTheCells()
