@@ -56,10 +56,12 @@ QImage indexedIfFewColours(const QImage &image)
     QRgb last = 0;
     uchar lastSlot = 0;
     bool haveLast = false;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
         const QRgb *from = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         uchar *to = indexed.scanLine(y);
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb colour = from[x] | 0xFF000000u;
             if (!haveLast || colour != last) {
                 auto found = positions.constFind(colour);
