@@ -3,6 +3,7 @@
 #include "documents/document_files.h"
 #include "documents/document_rules.h"
 #include "documents/document_source.h"
+#include "documents/interrupted_save_prompt.h"
 #include "documents/text_loader.h"
 #include "editor/Tmemopad.h"
 #include "editor/caret_helpers.h"
@@ -56,6 +57,7 @@ bool TformMain::LoadDocumentIn(const QString &path, TextEncoding forced)
     // commands are connected first; the loader needs it as its last resort.
     if (!programFolder.isEmpty() && LoaderProgramFolder() != programFolder)
         SetLoaderProgramFolder(programFolder);
+    OfferInterruptedSaveRestore(path);
     WaitCursor wait;
     const auto fail = [&](const QString &reason) {
         wait.restore();
@@ -115,6 +117,7 @@ bool TformMain::LoadDocumentIn(const QString &path, TextEncoding forced)
     if (SettingIsOn(settings().autoWidth))
         ApplyAutoWidth(longest);
     OpenArtView(path);
+    OfferRecovery();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "editor/display_profiles.h"
 
+#include "editor/nfo_display.h"
 #include "platform/codecs.h"
 #include "settings/settings_catalogue.h"
 #include "settings/settings_store.h"
@@ -134,7 +135,13 @@ QFont ProfileFont(QFont font, const QString &face, int size, int height, bool bo
     // faster. Scripts that need shaping are still shaped.
     const QFont::StyleStrategy smoothing =
         effectiveCharset == 255 ? QFont::NoAntialias : QFont::PreferDefault;
-    font.setStyleStrategy(QFont::StyleStrategy(smoothing | QFont::PreferNoShaping));
+    // The built-in NFO fonts are shaped all the same: without it Qt's layout
+    // leaves out characters of no script, such as their stand-ins in the
+    // Private Use Area (see nfo_display.h); their long lines are drawn by
+    // cells anyway.
+    font.setStyleStrategy(smoothing);
+    if (!HasNfoStandIns(font))
+        font.setStyleStrategy(QFont::StyleStrategy(smoothing | QFont::PreferNoShaping));
     return font;
 }
 

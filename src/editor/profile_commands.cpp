@@ -4,6 +4,7 @@
 #include "editor/caret_helpers.h"
 #include "editor/display_profiles.h"
 #include "editor/nfo_clipboard.h"
+#include "editor/nfo_display.h"
 #include "settings/settings_store.h"
 
 #include <QAction>
@@ -31,6 +32,7 @@ void TformMain::ApplyDisplayProfile()
     const bool nfo = UsesNfoProfile(currentFile, settings().fontSelection.value);
     isNfoProfile = nfo;
     Memo1->setNfoClipboard(nfo && NfoClipboardMaps(documentEncoding));
+    Memo1->setNfoDisplay(nfo ? NfoDisplayMap(documentEncoding) : nullptr);
     const ProfileLook look = ProfileLookFor(settings(), nfo, Memo1->font(), Memo1->palette());
     Memo1->setFont(look.font);
     ApplyTabStops();

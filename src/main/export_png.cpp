@@ -7,6 +7,7 @@
 #include "documents/image_export.h"
 #include "editor/Tmemopad.h"
 #include "editor/display_profiles.h"
+#include "editor/nfo_display.h"
 #include "main/form01_main.h"
 #include "messages/message_table.h"
 #include "settings/settings_catalogue.h"
@@ -46,11 +47,12 @@ imageexport::Picture renderArt(const DocumentSource &source, const SettingsCatal
     return artpicture::render(ansi::interpret(source.bytes, options), look.font, true);
 }
 
-imageexport::Picture renderText(QString text, bool nfo, const SettingsCatalogue &settings)
+imageexport::Picture renderText(QString text, TextEncoding encoding, bool nfo, const SettingsCatalogue &settings)
 {
     // An editor that is never shown draws the lines exactly as the window's.
     TMemoPad pad;
     pad.setWordWrap(false);
+    pad.setNfoDisplay(nfo ? NfoDisplayMap(encoding) : nullptr);
     const ProfileLook look = ProfileLookFor(settings, nfo, pad.font(), pad.palette());
     pad.setFont(look.font);
     pad.setTabStops(EffectiveTabSizeFor(settings, nfo));
@@ -110,15 +112,17 @@ ExportOutcome ExportPng(const QString &sourcePath, const QString &target, const 
         source.bytes = QByteArray();
         if (!text.ok)
             return {1, OpenErrorText(sourcePath, text.reason)};
-        picture = renderText(std::move(text.text), nfo, settings);
+        picture = renderText(std::move(text.text), encoding, nfo, settings);
     }
     if (picture.result == imageexport::Result::Empty)
         return {1, windowText("The document is empty: there is nothing to export as an image.")};
     if (picture.result != imageexport::Result::Ok)
         return {1, imageexport::tooLargeMessage(picture.size)};
 
-    QString error;
-    if (imageexport::writePng(picture.image, target, &error) != imageexport::Result::Ok)
+    // A name that is no valid UTF-8 would be written under another name.
+    QString error = FileNameProblem(target);
+    if (!error.isEmpty()
+        || imageexport::writePng(picture.image, target, &error) != imageexport::Result::Ok)
         return {1, windowText("The image could not be saved as \"%1\".\n%2").arg(target, error)};
     return {0, QString()};
 }

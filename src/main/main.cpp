@@ -2,6 +2,10 @@
 #include "messages/localization.h"
 #include "main/orvane_application.h"
 #include "main/program_entry.h"
+#include "platform/file_names.h"
+
+#include <QByteArray>
+#include <QStringList>
 
 #include <QApplication>
 #include <QLocale>
@@ -84,7 +88,7 @@ int exportPng(int argc, char *argv[])
     LoadLanguageAtStart(app, QCoreApplication::applicationFilePath(), QLocale::system().name());
     QStringList arguments;
     for (int i = 2; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(platform::DecodeFileName(QByteArray(argv[i])));
     return RunExportPng(arguments);
 }
 
@@ -95,6 +99,15 @@ int main(int argc, char *argv[])
     if (IsExportPngRequest(argc, argv))
         return exportPng(argc, argv);
     restartWithHugePages(argv);
-    OrvaneApplication app(argc, argv);
+    // Every argument is the program's own: Qt takes options of its own
+    // (-reverse, -style, -platform ...) from what it is given and would take a
+    // file named like one, so it is given the program's name alone.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(platform::DecodeFileName(QByteArray(argv[i])));
+    platform::SetCommandLineArguments(arguments);
+    int qtArgc = argc > 0 ? 1 : 0;
+    char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    OrvaneApplication app(qtArgc, qtArgv);
     return RunProgram(app);
 }

@@ -448,7 +448,8 @@ void TestArtFiles::commandLineExportMatchesTheWindow()
     QFETCH(bool, platformGiven);
     QString source;
     if (name == QLatin1String("file_id.diz")) {
-        source = make(name, "\xc9\xcd\xcd\xbb Release\r\n\xc8\xcd\xcd\xbc\t(1/1)\r\n");
+        // Control bytes too, which the editor draws from the font's stand-ins.
+        source = make(name, "\xc9\xcd\xcd\xbb Release \x01\x1b\x7f\x81\r\n\xc8\xcd\xcd\xbc\t(1/1)\r\n");
     } else {
         source = copy(name.toLatin1().constData());
     }
