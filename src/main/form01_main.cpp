@@ -27,7 +27,7 @@ TformMain::TformMain(const QStringList &arguments, QWidget *parent)
     Memo1 = new TMemoPad(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setWordWrap(false);
-    setCentralWidget(Memo1);
+    buildArtView();
     connect(Memo1, &TMemoPad::textChanged, this, &TformMain::Memo1Change);
 
     buildMenus();
@@ -204,6 +204,8 @@ void TformMain::buildMenus()
                                    tr("&Unicode Indicator"), QKeySequence(), true);
     FilesizeMenu = addItem(StatusbaritemsMenu, "FilesizeMenu", tr("File &Size"), QKeySequence(), true);
     FilepathMenu = addItem(StatusbaritemsMenu, "FilepathMenu", tr("File &Path"), QKeySequence(), true);
+    View1->addSeparator();
+    AnsiArt1 = addItem(View1, "AnsiArt1", tr("&ANSI Art"), QKeySequence(), true);
     // Hidden entries that only take these key combinations away from the editor.
     Backspace1 = addItem(View1, "Backspace1", tr("_Backspace"), QKeySequence(Qt::CTRL | Qt::Key_H));
     NewLine1 = addItem(View1, "NewLine1", tr("_NewLine"), QKeySequence(Qt::CTRL | Qt::Key_J));
@@ -270,6 +272,7 @@ void TformMain::buildMenus()
     connectHelpCommands();
     connectOptionsCommand();
     connectImageExport();
+    connectArtView();
     connectRecovery();
 }
 
@@ -380,6 +383,7 @@ void TformMain::New1Click()
     if (!AskToSaveChanges())
         return;
     Memo1->setText(QString());
+    ClearArtDocument();
     SetCurrentDocument(QStringLiteral("0"), TextEncoding::None);
     SetModified(false);
 }
