@@ -3,6 +3,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <cstring>
 
 namespace ansi {
 
@@ -312,7 +313,16 @@ QRgb blankBackground() { return kSixteen[0]; }
 
 bool hasEscapeSequences(const QByteArray &bytes)
 {
-    return bytes.contains("\x1b[");
+    // Every load of a text of a few megabytes asks: ESC is rare, so memchr
+    // finds the candidates.
+    const char *p = bytes.constData();
+    const char *const end = p + bytes.size();
+    while (const void *found = std::memchr(p, 0x1b, size_t(end - p))) {
+        p = static_cast<const char *>(found) + 1;
+        if (p < end && *p == '[')
+            return true;
+    }
+    return false;
 }
 
 AnsiScreen interpret(const QByteArray &bytes, const AnsiOptions &options)

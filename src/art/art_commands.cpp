@@ -21,7 +21,7 @@ bool TformMain::OpensAsArt(const QString &path)
     return extension == QLatin1String("ans") || extension == QLatin1String("asc");
 }
 
-void TformMain::SetArtDocument(const DocumentSource &source, const QString &path)
+void TformMain::SetArtDocument(const DocumentSource &source, bool keepBytes)
 {
     documentTrailer = source.trailer;
     documentHasSauce = source.hasSauce;
@@ -29,7 +29,7 @@ void TformMain::SetArtDocument(const DocumentSource &source, const QString &path
     artSourceText.clear();
     artSourceBytes.clear();
     // A copy of its own: the source's bytes may be memory the load gives back.
-    if (KeepsArtSource(source, path))
+    if (keepBytes)
         artSourceBytes = QByteArray(source.bytes.constData(), source.bytes.size());
 }
 

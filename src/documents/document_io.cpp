@@ -86,7 +86,7 @@ bool TformMain::LoadDocumentIn(const QString &path, TextEncoding forced)
     DocumentText text = DecodeDocumentBytes(read.bytes, forced, &lines, keepBytes ? nullptr : read.storage.get());
     if (!text.ok)
         return fail(text.reason);
-    SetArtDocument(read, path);
+    SetArtDocument(read, keepBytes);
     read = DocumentSource();
 
     // The new document's look is applied while the editor is empty: a font or

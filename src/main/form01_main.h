@@ -326,10 +326,11 @@ public:
     QByteArray artSourceBytes;
     QString artSourceText;
     QString artViewFile; // the file the view was chosen for; a reload keeps the choice
-    void SetArtDocument(const DocumentSource &source, const QString &path);
     // Whether the art view keeps the loaded bytes: a file of art, or text
     // with escape sequences, of at most a few megabytes.
     static bool KeepsArtSource(const DocumentSource &source, const QString &path);
+    // keepBytes as KeepsArtSource answered for this source.
+    void SetArtDocument(const DocumentSource &source, bool keepBytes);
     void ClearArtDocument();
     // After a load: the rendered view for art files, the editor for others.
     void OpenArtView(const QString &path);

@@ -29,6 +29,8 @@ private slots:
     void xtermColours_data();
     void xtermColours();
     void hugeCursorMovesStayBounded();
+    void findsEscapeSequences_data();
+    void findsEscapeSequences();
 };
 
 void TestAnsiScreen::layout_data()
@@ -100,4 +102,29 @@ void TestAnsiScreen::hugeCursorMovesStayBounded()
 }
 
 QTEST_APPLESS_MAIN(TestAnsiScreen)
+// Whether a text file is offered as art: an ESC followed by "[" anywhere,
+// also at the very end or after a lone ESC.
+void TestAnsiScreen::findsEscapeSequences_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("none") << QByteArray("plain text\r\n") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("first") << QByteArray("\x1b[0m") << true;
+    QTest::newRow("last") << QByteArray("text \x1b[") << true;
+    QTest::newRow("lone esc at the end") << QByteArray("text \x1b") << false;
+    QTest::newRow("esc then another esc") << QByteArray("\x1b\x1b[1m") << true;
+    QTest::newRow("esc without bracket") << QByteArray("a\x1b" "b\x1b" "c") << false;
+    QByteArray large(3 << 20, '\xdb');
+    large.append("\x1b[37m");
+    QTest::newRow("after megabytes of art") << large << true;
+}
+
+void TestAnsiScreen::findsEscapeSequences()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, found);
+    QCOMPARE(ansi::hasEscapeSequences(bytes), found);
+}
+
 #include "tst_ansi_screen.moc"
