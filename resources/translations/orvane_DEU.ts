@@ -122,6 +122,13 @@ Abbrechen: aufbewahren und beim nächsten Öffnen der Datei wieder fragen.</tran
     </message>
 </context>
 <context>
+    <name>ExportPng</name>
+    <message>
+        <source>Usage: orvane --export-png FILE OUT.png</source>
+        <translation>Aufruf: orvane --export-png DATEI AUSGABE.png</translation>
+    </message>
+</context>
+<context>
     <name>ImageExport</name>
     <message>
         <source>The document is too large to export as an image.</source>
@@ -194,6 +201,49 @@ Abbrechen: aufbewahren und beim nächsten Öffnen der Datei wieder fragen.</tran
     </message>
 </context>
 <context>
+    <name>SauceRecord</name>
+    <message>
+        <source>None</source>
+        <translation>Keiner</translation>
+    </message>
+    <message>
+        <source>Character</source>
+        <translation>Zeichen</translation>
+    </message>
+    <message>
+        <source>Bitmap</source>
+        <translation>Bitmap</translation>
+    </message>
+    <message>
+        <source>Vector</source>
+        <translation>Vektor</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Binary text</source>
+        <translation>Binärtext</translation>
+    </message>
+    <message>
+        <source>XBin</source>
+        <translation>XBin</translation>
+    </message>
+    <message>
+        <source>Archive</source>
+        <translation>Archiv</translation>
+    </message>
+    <message>
+        <source>Executable</source>
+        <translation>Programm</translation>
+    </message>
+    <message>
+        <source>Unknown (%1)</source>
+        <translation>Unbekannt (%1)</translation>
+    </message>
+</context>
+<context>
     <name>ShellLinks</name>
     <message>
         <source>This is not a Windows shortcut.</source>
@@ -244,7 +294,11 @@ Abbrechen: aufbewahren und beim nächsten Öffnen der Datei wieder fragen.</tran
     </message>
     <message>
         <source>Programmed by %1</source>
-        <translation>Programmiert von %1</translation>
+        <translation>Programmierung: %1</translation>
+    </message>
+    <message>
+        <source>The Orvane developers</source>
+        <translation>Die Orvane-Entwickler</translation>
     </message>
     <message>
         <source>© %1 %2</source>
@@ -292,6 +346,50 @@ Abbrechen: aufbewahren und beim nächsten Öffnen der Datei wieder fragen.</tran
 </context>
 <context>
     <name>TformFileInfo</name>
+    <message>
+        <source>SAUCE</source>
+        <translation>SAUCE</translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation>Titel:</translation>
+    </message>
+    <message>
+        <source>Author:</source>
+        <translation>Autor:</translation>
+    </message>
+    <message>
+        <source>Group:</source>
+        <translation>Gruppe:</translation>
+    </message>
+    <message>
+        <source>Date:</source>
+        <translation>Datum:</translation>
+    </message>
+    <message>
+        <source>Data type:</source>
+        <translation>Datentyp:</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Breite:</translation>
+    </message>
+    <message>
+        <source>Font name:</source>
+        <translation>Schriftname:</translation>
+    </message>
+    <message>
+        <source>iCE colours:</source>
+        <translation>iCE-Farben:</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
     <message>
         <source>File information</source>
         <translation>Dateiinformationen</translation>
@@ -342,6 +440,14 @@ Abbrechen: aufbewahren und beim nächsten Öffnen der Datei wieder fragen.</tran
 </context>
 <context>
     <name>TformMain</name>
+    <message>
+        <source>The art is too large to be shown rendered (%1 x %2 pixels); it is shown as text.</source>
+        <translation>Die Grafik ist zu groß, um gerendert gezeigt zu werden (%1 x %2 Pixel); sie wird als Text gezeigt.</translation>
+    </message>
+    <message>
+        <source>&amp;ANSI Art</source>
+        <translation>&amp;ANSI-Grafik</translation>
+    </message>
     <message>
         <source>Text file (*.txt)|*.txt|nfo file (*.nfo)|*.nfo|diz file (*.diz)|*.diz|All files (*.*)|*.*</source>
         <translation>Textdatei (*.txt)|*.txt|NFO-Datei (*.nfo)|*.nfo|DIZ-Datei (*.diz)|*.diz|Alle Dateien (*.*)|*.*</translation>
@@ -1274,7 +1380,7 @@ Abbrechen: aufbewahren und beim nächsten Öffnen der Datei wieder fragen.</tran
     </message>
     <message>
         <source>Shell</source>
-        <translation>Shell</translation>
+        <translation>Desktop-Einbindung</translation>
     </message>
     <message>
         <source>Extension</source>

@@ -42,7 +42,8 @@ void TformMain::ApplyWordWrap(bool on)
 
 void TformMain::ApplyReadOnly(bool allowChanges)
 {
-    Memo1->setReadOnly(!allowChanges);
+    // The rendered art stands for the text, which stays as it is meanwhile.
+    Memo1->setReadOnly(!allowChanges || ArtViewShown());
     readonly1->setChecked(allowChanges);
     SyncEditActions();
 }
