@@ -60,6 +60,16 @@ void dropCursorWarnings(QtMsgType type, const QMessageLogContext &context, const
         previousHandler(type, context, message);
 }
 
+// A view of a large text, shown.
+void showText(PadView &view, const QString &text)
+{
+    view.setFont(testFont());
+    view.resize(400, 300);
+    view.setPlainText(text);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+}
+
 QList<QAccessibleEvent *> events;
 
 void recordEvent(QAccessibleEvent *event)
@@ -459,11 +469,7 @@ void TestPadAccessible::answersDeepInALargeDocument()
     for (int i = 0; i < 200000; ++i)
         text += QStringLiteral("line %1 of many\n").arg(i, 6, 10, QLatin1Char('0'));
     PadView view;
-    view.setFont(testFont());
-    view.resize(400, 300);
-    view.setPlainText(text);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    showText(view, text);
     QAccessibleTextInterface *t = QAccessible::queryAccessibleInterface(&view)->textInterface();
     const int offset = int(text.indexOf(QStringLiteral("line 123456"))) + 7;
     Unit u = ask(t, Ask::At, offset, QAccessible::LineBoundary);
@@ -489,19 +495,16 @@ void TestPadAccessible::longLineIsReadAroundTheOffset_data()
 
 void TestPadAccessible::longLineIsReadAroundTheOffset()
 {
-    // One line of 2 MB without a space (with dots or without): a unit of it is the part a screen
-    // reader can take, around the offset, as it stands in the text.
+    // One line of 2 MB without a space (with dots or without): a unit of it
+    // is the part a screen reader can take, around the offset, as it stands
+    // in the text.
     QFETCH(int, type);
     QFETCH(bool, dots);
     QString text = QString(1 << 21, QLatin1Char('m'));
     for (qsizetype i = 1000; dots && i < text.size(); i += 1999)
         text[i] = QLatin1Char('.');
     PadView view;
-    view.setFont(testFont());
-    view.resize(400, 300);
-    view.setPlainText(text);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    showText(view, text);
     QAccessibleTextInterface *t = QAccessible::queryAccessibleInterface(&view)->textInterface();
     const int offset = 1 << 20;
     const Unit u = ask(t, Ask::At, offset, QAccessible::TextBoundaryType(type));
