@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>InterruptedSavePrompt</name>
+    <message>
+        <source>A save of this file was cut short on %1, so it may hold part of the new text and part of the old:
+%2
+
+A copy of the file from before that save was kept. Put it back now?
+
+Yes puts the old text back, No keeps the file as it is and removes the copy, Cancel decides later.</source>
+        <translation>Das Speichern dieser Datei wurde am %1 unterbrochen, daher kann sie teils den neuen und teils den alten Text enthalten:
+%2
+
+Eine Kopie der Datei von vor diesem Speichern wurde aufbewahrt. Jetzt zurückschreiben?
+
+Ja schreibt den alten Text zurück, Nein behält die Datei, wie sie ist, und entfernt die Kopie, Abbrechen entscheidet später.</translation>
+    </message>
+    <message>
+        <source>The old text could not be put back: %1
+The copy is kept in %2.</source>
+        <translation>Der alte Text konnte nicht zurückgeschrieben werden: %1
+Die Kopie bleibt in %2 erhalten.</translation>
+    </message>
+</context>
+<context>
     <name>DesktopIntegration</name>
     <message>
         <source>Text Viewer</source>
@@ -45,6 +68,64 @@
     <message>
         <source>The file is read-only.</source>
         <translation>Die Datei ist schreibgeschützt.</translation>
+    </message>
+    <message>
+        <source>The file name is not valid UTF-8, so this program cannot use the file by that name.</source>
+        <translation>Der Dateiname ist kein gültiges UTF-8, daher kann dieses Programm die Datei unter diesem Namen nicht verwenden.</translation>
+    </message>
+    <message>
+        <source>This file never ends: it passes on data as it comes, like a pipe.</source>
+        <translation>Diese Datei endet nie: Sie gibt Daten weiter, sobald sie eintreffen, wie eine Pipe.</translation>
+    </message>
+    <message>
+        <source>The file can only be written in place, and no copy of its old contents could be kept first: %1</source>
+        <translation>Die Datei kann nur an Ort und Stelle geschrieben werden, und zuvor ließ sich keine Kopie ihres alten Inhalts anlegen: %1</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentRecoveryText</name>
+    <message>
+        <source>Orvane ended without closing an untitled document that had unsaved changes. Its text was kept at %1.</source>
+        <translation>Orvane wurde beendet, ohne ein unbenanntes Dokument mit ungespeicherten Änderungen zu schließen. Sein Text wurde am %1 aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>Orvane ended without closing this file while it had unsaved changes:
+%1
+The changed text was kept at %2.</source>
+        <translation>Orvane wurde beendet, ohne diese Datei mit ungespeicherten Änderungen zu schließen:
+%1
+Der geänderte Text wurde am %2 aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>The file has been changed on disk since then; the kept text is older than the file.</source>
+        <translation>Die Datei wurde seitdem auf dem Datenträger geändert; der aufbewahrte Text ist älter als die Datei.</translation>
+    </message>
+    <message>
+        <source>Recover the text?
+Yes: recover it as an unsaved document.
+No: discard it.
+Cancel: keep it and ask again at the next start.</source>
+        <translation>Den Text wiederherstellen?
+Ja: als ungespeichertes Dokument wiederherstellen.
+Nein: verwerfen.
+Abbrechen: aufbewahren und beim nächsten Start wieder fragen.</translation>
+    </message>
+    <message>
+        <source>Recover the changes? The file on disk stays as it is until you save.
+Yes: recover them.
+No: discard them.
+Cancel: keep them and ask again when the file is opened next.</source>
+        <translation>Die Änderungen wiederherstellen? Die Datei auf dem Datenträger bleibt, wie sie ist, bis Sie speichern.
+Ja: wiederherstellen.
+Nein: verwerfen.
+Abbrechen: aufbewahren und beim nächsten Öffnen der Datei wieder fragen.</translation>
+    </message>
+</context>
+<context>
+    <name>ExportPng</name>
+    <message>
+        <source>Usage: orvane --export-png FILE OUT.png</source>
+        <translation>Aufruf: orvane --export-png DATEI AUSGABE.png</translation>
     </message>
 </context>
 <context>
@@ -120,6 +201,49 @@
     </message>
 </context>
 <context>
+    <name>SauceRecord</name>
+    <message>
+        <source>None</source>
+        <translation>Keiner</translation>
+    </message>
+    <message>
+        <source>Character</source>
+        <translation>Zeichen</translation>
+    </message>
+    <message>
+        <source>Bitmap</source>
+        <translation>Bitmap</translation>
+    </message>
+    <message>
+        <source>Vector</source>
+        <translation>Vektor</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Binary text</source>
+        <translation>Binärtext</translation>
+    </message>
+    <message>
+        <source>XBin</source>
+        <translation>XBin</translation>
+    </message>
+    <message>
+        <source>Archive</source>
+        <translation>Archiv</translation>
+    </message>
+    <message>
+        <source>Executable</source>
+        <translation>Programm</translation>
+    </message>
+    <message>
+        <source>Unknown (%1)</source>
+        <translation>Unbekannt (%1)</translation>
+    </message>
+</context>
+<context>
     <name>ShellLinks</name>
     <message>
         <source>This is not a Windows shortcut.</source>
@@ -149,6 +273,10 @@
         <source>The file is larger than %1 KB, which no shortcut is.</source>
         <translation>Die Datei ist größer als %1 KB, so groß ist keine Verknüpfung.</translation>
     </message>
+    <message>
+        <source>This file never ends: it passes on data as it comes, like a pipe.</source>
+        <translation>Diese Datei endet nie: Sie gibt Daten weiter, sobald sie eintreffen, wie eine Pipe.</translation>
+    </message>
 </context>
 <context>
     <name>TformAbout</name>
@@ -166,7 +294,11 @@
     </message>
     <message>
         <source>Programmed by %1</source>
-        <translation>Programmiert von %1</translation>
+        <translation>Programmierung: %1</translation>
+    </message>
+    <message>
+        <source>The Orvane developers</source>
+        <translation>Die Orvane-Entwickler</translation>
     </message>
     <message>
         <source>© %1 %2</source>
@@ -214,6 +346,50 @@
 </context>
 <context>
     <name>TformFileInfo</name>
+    <message>
+        <source>SAUCE</source>
+        <translation>SAUCE</translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation>Titel:</translation>
+    </message>
+    <message>
+        <source>Author:</source>
+        <translation>Autor:</translation>
+    </message>
+    <message>
+        <source>Group:</source>
+        <translation>Gruppe:</translation>
+    </message>
+    <message>
+        <source>Date:</source>
+        <translation>Datum:</translation>
+    </message>
+    <message>
+        <source>Data type:</source>
+        <translation>Datentyp:</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Breite:</translation>
+    </message>
+    <message>
+        <source>Font name:</source>
+        <translation>Schriftname:</translation>
+    </message>
+    <message>
+        <source>iCE colours:</source>
+        <translation>iCE-Farben:</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
     <message>
         <source>File information</source>
         <translation>Dateiinformationen</translation>
@@ -264,6 +440,14 @@
 </context>
 <context>
     <name>TformMain</name>
+    <message>
+        <source>The art is too large to be shown rendered (%1 x %2 pixels); it is shown as text.</source>
+        <translation>Die Grafik ist zu groß, um gerendert gezeigt zu werden (%1 x %2 Pixel); sie wird als Text gezeigt.</translation>
+    </message>
+    <message>
+        <source>&amp;ANSI Art</source>
+        <translation>&amp;ANSI-Grafik</translation>
+    </message>
     <message>
         <source>Text file (*.txt)|*.txt|nfo file (*.nfo)|*.nfo|diz file (*.diz)|*.diz|All files (*.*)|*.*</source>
         <translation>Textdatei (*.txt)|*.txt|NFO-Datei (*.nfo)|*.nfo|DIZ-Datei (*.diz)|*.diz|Alle Dateien (*.*)|*.*</translation>
@@ -1196,7 +1380,7 @@
     </message>
     <message>
         <source>Shell</source>
-        <translation>Shell</translation>
+        <translation>Desktop-Einbindung</translation>
     </message>
     <message>
         <source>Extension</source>

@@ -3,13 +3,17 @@
 #include "documents/recent_list.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 QString FileInfoSizeText(qint64 bytes)
@@ -35,6 +39,9 @@ TformFileInfo::TformFileInfo(QWidget *parent)
     m_pathLabel = label("m_pathLabel", QString());
     m_pathLabel->setWordWrap(true);
     m_pathLabel->setMinimumSize(291, 30);
+    // Its width comes from the window, never from a long path.
+    m_pathLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_pathLabel->installEventFilter(this);
     m_pathLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -59,6 +66,20 @@ TformFileInfo::TformFileInfo(QWidget *parent)
     m_okButton->setDefault(true);
     connect(m_okButton, &QPushButton::clicked, this, &TformFileInfo::m_okButtonClick);
 
+    SauceBox = new QGroupBox(tr("SAUCE"), this);
+    SauceBox->setObjectName(QStringLiteral("SauceBox"));
+    auto *record = new QFormLayout(SauceBox);
+    const char *const names[] = {"m_sauceTitle", "m_sauceAuthor",  "m_sauceGroup", "m_sauceDate",
+                                 "m_sauceType",  "m_sauceColumns", "m_sauceFont",  "m_sauceIce"};
+    const QString captions[] = {tr("Title:"), tr("Author:"), tr("Group:"),     tr("Date:"),
+                                tr("Data type:"), tr("Width:"), tr("Font name:"), tr("iCE colours:")};
+    for (size_t i = 0; i < m_sauceLabels.size(); ++i) {
+        m_sauceLabels[i] = label(names[i], QString());
+        m_sauceLabels[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        record->addRow(captions[i], m_sauceLabels[i]);
+    }
+    SauceBox->hide();
+
     auto *path = new QHBoxLayout;
     path->addWidget(Label6, 0, Qt::AlignTop);
     path->addWidget(m_pathLabel, 1);
@@ -68,20 +89,24 @@ TformFileInfo::TformFileInfo(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(path);
     layout->addWidget(GroupBox1, 1);
+    layout->addWidget(SauceBox);
     layout->addLayout(buttons);
 }
 
 void TformFileInfo::FillFileInfo(const QString &path)
 {
     m_pathLabel->clear();
+    m_pathLabel->setToolTip(QString());
     m_sizeLabel->clear();
     m_dateCreatedLabel->clear();
+    FillSauce();
     if (path == QLatin1String("0")) {
         setWindowTitle(tr("File information"));
         return;
     }
     setWindowTitle(ShortFileName(path, -1));
-    m_pathLabel->setText(path);
+    m_pathLabel->setToolTip(path);
+    showPath();
     // Facts from the file system only: opening the file would block on a
     // pipe and hold a handle that a save might meet.
     const QFileInfo info(path);
@@ -91,6 +116,61 @@ void TformFileInfo::FillFileInfo(const QString &path)
     const QDateTime born = info.birthTime();
     if (born.isValid())
         m_dateCreatedLabel->setText(QLocale().toString(born, QLocale::ShortFormat));
+}
+
+// The path wraps where the label's word wrap can break it; a part too wide
+// for a line of its own makes the label show it elided in the middle
+// instead. The whole path is always in its tooltip.
+void TformFileInfo::showPath()
+{
+    const QString path = m_pathLabel->toolTip();
+    const int room = m_pathLabel->contentsRect().width();
+    QTextLayout layout(path, m_pathLabel->font(), m_pathLabel);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    bool fits = true;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid() && fits; line = layout.createLine()) {
+        line.setLineWidth(room);
+        fits = line.naturalTextWidth() <= room;
+    }
+    layout.endLayout();
+    m_pathLabel->setText(fits ? path
+                              : QFontMetrics(m_pathLabel->font()).elidedText(path, Qt::ElideMiddle, room));
+}
+
+bool TformFileInfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pathLabel && event->type() == QEvent::Resize && !m_pathLabel->toolTip().isEmpty())
+        showPath();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TformFileInfo::SetSauce(const SauceRecord *record)
+{
+    hasSauce = record != nullptr;
+    sauce = record ? *record : SauceRecord();
+}
+
+void TformFileInfo::FillSauce()
+{
+    SauceBox->setVisible(hasSauce);
+    for (QLabel *value : m_sauceLabels)
+        value->clear();
+    if (!hasSauce)
+        return;
+    const int columns = sauce.columns();
+    const QString values[] = {sauce.title,
+                              sauce.author,
+                              sauce.group,
+                              sauce.dateText(),
+                              sauce.dataTypeText(),
+                              columns > 0 ? QString::number(columns) : QString(),
+                              sauce.fontName,
+                              sauce.iceColors() ? tr("Yes") : tr("No")};
+    for (size_t i = 0; i < m_sauceLabels.size(); ++i)
+        m_sauceLabels[i]->setText(values[i]);
 }
 
 void TformFileInfo::ShowFileInfo(const QString &path)

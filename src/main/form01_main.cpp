@@ -1,6 +1,8 @@
 #include "main/form01_main.h"
 
+#include "documents/recovery.h"
 #include "editor/Tmemopad.h"
+#include "main/status_panel.h"
 #include "messages/message_boxes.h"
 #include "messages/message_table.h"
 #include "platform/seams.h"
@@ -25,13 +27,19 @@ TformMain::TformMain(const QStringList &arguments, QWidget *parent)
     Memo1 = new TMemoPad(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setWordWrap(false);
-    setCentralWidget(Memo1);
+    buildArtView();
     connect(Memo1, &TMemoPad::textChanged, this, &TformMain::Memo1Change);
 
     buildMenus();
     buildStatusBar();
     setContentsMargins(0, 0, 0, 0);
     resize(810, 709);
+    // The window is never narrower than its menu bar needs for every menu in
+    // one row: Qt would hide the last ones behind an extension button. The
+    // status bar's panels give way to fit (StatusPanel). Measured at the
+    // window's width, so that the bar makes no extension menu meanwhile.
+    MainMenu1->resize(width(), MainMenu1->height());
+    setMinimumWidth(MainMenu1->sizeHint().width());
 
     // The executable's own path and folder; the folder keeps its trailing separator.
     programPath = LongPathName(arguments.value(0));
@@ -55,10 +63,15 @@ TformMain::TformMain(const QStringList &arguments, QWidget *parent)
     SyncFontSelectionMenu();
     SyncSaveEncoding();
     EvaluateCommandLine(arguments);
+    if (commandLine.kind != CommandLineRequest::Kind::OpenFile)
+        OfferRecovery();
     ApplyDisplayProfile();
     PrepareSaveDialog();
     RefreshStatusBar(false);
     UpdateTitle();
+    // A file that loads after the window shows names the window already.
+    if (openAfterShow)
+        setWindowTitle(TitleFor(commandLine.file, false));
 }
 
 TformMain::~TformMain()
@@ -191,6 +204,8 @@ void TformMain::buildMenus()
                                    tr("&Unicode Indicator"), QKeySequence(), true);
     FilesizeMenu = addItem(StatusbaritemsMenu, "FilesizeMenu", tr("File &Size"), QKeySequence(), true);
     FilepathMenu = addItem(StatusbaritemsMenu, "FilepathMenu", tr("File &Path"), QKeySequence(), true);
+    View1->addSeparator();
+    AnsiArt1 = addItem(View1, "AnsiArt1", tr("&ANSI Art"), QKeySequence(), true);
     // Hidden entries that only take these key combinations away from the editor.
     Backspace1 = addItem(View1, "Backspace1", tr("_Backspace"), QKeySequence(Qt::CTRL | Qt::Key_H));
     NewLine1 = addItem(View1, "NewLine1", tr("_NewLine"), QKeySequence(Qt::CTRL | Qt::Key_J));
@@ -257,6 +272,8 @@ void TformMain::buildMenus()
     connectHelpCommands();
     connectOptionsCommand();
     connectImageExport();
+    connectArtView();
+    connectRecovery();
 }
 
 void TformMain::buildStatusBar()
@@ -266,11 +283,11 @@ void TformMain::buildStatusBar()
     StatusBar1->setSizeGripEnabled(true);
     static const int designedWidths[7] = {100, 100, 90, 90, 100, 100, 100};
     for (int i = 0; i < 7; ++i) {
-        auto *panel = new QLabel(StatusBar1);
+        auto *panel = new StatusPanel(StatusBar1, i == 6);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         const bool centred = i >= 2 && i <= 5;
         panel->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-        panel->setFixedWidth(designedWidths[i]);
+        panel->setMaximumWidth(designedWidths[i]);
         panel->setFrameShape(QFrame::StyledPanel);
         // The path panel takes what is left of the bar.
         StatusBar1->addWidget(panel, i == 6 ? 1 : 0);
@@ -321,10 +338,13 @@ void TformMain::EvaluateCommandLine(const QStringList &arguments)
         LoadDocument(commandLine.file, QString());
         return;
     }
+    openAfterShow = true;
     QTimer::singleShot(0, this, [this] {
         // The window paints once before the file's bytes are read and decoded.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        LoadDocument(commandLine.file, QString());
+        openAfterShow = false;
+        if (!LoadDocument(commandLine.file, QString()))
+            UpdateTitle();
     });
 }
 
@@ -341,6 +361,7 @@ void TformMain::closeEvent(QCloseEvent *event)
         return;
     }
     FormClose();
+    DiscardRecoveryCopy();
     event->accept();
 }
 
@@ -362,6 +383,7 @@ void TformMain::New1Click()
     if (!AskToSaveChanges())
         return;
     Memo1->setText(QString());
+    ClearArtDocument();
     SetCurrentDocument(QStringLiteral("0"), TextEncoding::None);
     SetModified(false);
 }

@@ -68,6 +68,9 @@ void PadGeometry::setFont(const QFont &f)
     if (line.leading() < 0)
         height += std::ceil(line.leading());
     rowPixels = std::max(1, int(height));
+    rowAscent = line.ascent();
+    rowStep = height;
+    rowNatural = line.naturalTextRect().height();
     naturalRowPixels = std::min<qreal>(rowPixels, line.naturalTextRect().height());
     advance = QFontMetricsF(f, surface).horizontalAdvance(QLatin1Char(' '));
     advance64 = std::max<qint64>(1, qRound64(advance * 64));
@@ -81,6 +84,13 @@ void PadGeometry::setFont(const QFont &f)
     std::fill(widths.begin(), widths.end(), -1.f);
     widestLine = 0;
     resetWrap();
+}
+
+void PadGeometry::setDisplayMap(std::shared_ptr<const PadDisplayMap> map)
+{
+    shownAs = std::move(map);
+    // Widths, cells and rows all follow from what is drawn.
+    setFont(textFont);
 }
 
 void PadGeometry::setTabStop(qreal distance)
@@ -139,7 +149,7 @@ std::unique_ptr<QTextLayout> PadGeometry::makeLayout(QString text, qreal x, bool
                                                      const QString &preedit,
                                                      const QList<QTextLayout::FormatRange> &preeditFormats) const
 {
-    auto layout = std::make_unique<QTextLayout>(layoutText(std::move(text)), textFont, surface);
+    auto layout = std::make_unique<QTextLayout>(layoutText(shown(std::move(text))), textFont, surface);
     if (preeditAt >= 0) {
         layout->setPreeditArea(preeditAt, preedit);
         QList<QTextLayout::FormatRange> formats;
@@ -166,13 +176,24 @@ std::unique_ptr<QTextLayout> PadGeometry::makeLayout(QString text, qreal x, bool
             break;
         line.setLeadingIncluded(true);
         line.setLineWidth(width - 2 * documentMargin);
-        line.setPosition(QPointF(x, y));
-        y += line.height();
-        if (line.leading() < 0)
-            y += std::ceil(line.leading());
+        // Every row takes the font's height, also one that a fallback font
+        // makes taller (block art must join, and caret, hit tests and the
+        // scroll range count fixed rows): its baseline stays the font's.
+        line.setPosition(QPointF(x, y + rowAscent - line.ascent()));
+        y += rowStep;
     }
     layout->endLayout();
     return layout;
+}
+
+bool PadGeometry::hasTallRow(const QTextLayout &layout) const
+{
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (line.ascent() > rowAscent + 0.01 || line.height() > rowStep + 0.01)
+            return true;
+    }
+    return false;
 }
 
 QTextLayout *PadGeometry::lineLayout(int line) const
@@ -205,7 +226,7 @@ const std::vector<qsizetype> *PadGeometry::countedStarts(int line) const
             countStarts.clear();
         auto starts = std::make_shared<std::vector<qsizetype>>();
         if (isCellLine(line))
-            cells.wrapRows(pad.mid(pad.lineStart(line), pad.lineLength(line)), wrapWidth(), starts.get());
+            cells.wrapRows(shown(pad.mid(pad.lineStart(line), pad.lineLength(line))), wrapWidth(), starts.get());
         it = countStarts.insert(line, starts);
     }
     return it.value()->empty() ? nullptr : it.value().get();
@@ -225,7 +246,7 @@ int PadGeometry::countLine(int line) const
         return it.value()->lineCount();
     QString text = pad.mid(pad.lineStart(line), length);
     if (length <= LongLine) {
-        const int counted = cells.wrapRows(text, wrapWidth());
+        const int counted = cells.wrapRows(shown(text), wrapWidth());
         if (counted > 0)
             return counted;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pad/pad_cells.h"
+#include "pad/pad_display.h"
 #include "pad/pad_rows.h"
 #include "pad/pad_text.h"
 
@@ -57,10 +58,18 @@ public:
     const QFont &font() const { return textFont; }
     void setTabStop(qreal distance);
     qreal tabStop() const { return tabDistance; }
+    // Characters laid out, measured and counted as others (null: as they
+    // are); positions stay the text's.
+    void setDisplayMap(std::shared_ptr<const PadDisplayMap> map);
+    const PadDisplayMap *displayMap() const { return shownAs.get(); }
+    QString shown(QString text) const { return shownAs ? shownAs->shown(std::move(text)) : text; }
     void setWrap(bool on) { wrapOn = on; }
     bool wrap() const { return wrapOn; }
     qreal margin() const { return documentMargin; }
     int rowHeight() const { return rowPixels; }
+    // Whether a layout has a row taller than the font's, from a fallback
+    // font: its drawing is kept to its own rows.
+    bool hasTallRow(const QTextLayout &layout) const;
     qreal naturalRowHeight() const { return naturalRowPixels; }
 
     // Told while a query counts many wrapped lines at once.
@@ -107,7 +116,7 @@ public:
     // when the line is laid out instead.
     const std::vector<qsizetype> *countedStarts(int line) const;
     bool isCellLine(int line) const;
-    bool isCell(QChar c) const { return cells.isCell(c); }
+    bool isCell(QChar c) const { return cells.isCell(shownAs ? (*shownAs)(c) : c); }
     QTextLayout *lineLayout(int line) const;
     // A layout of one line's text put at x; preeditAt is where the text
     // being composed goes, -1 none.
@@ -204,6 +213,7 @@ private:
     QFont textFont;
     qreal tabDistance = 80;
     bool wrapOn = false;
+    std::shared_ptr<const PadDisplayMap> shownAs;
 
     // The top row, its line and its row in that line. Wrapped rows of lines
     // above may be counted later: the line and sub-row stay, the number
@@ -219,6 +229,10 @@ private:
     qreal documentMargin = 4;
     int rowPixels = 0;
     qreal naturalRowPixels = 0; // the row's height before it is rounded up
+    // A row of the font as laid out: its ascent and the step to the next.
+    qreal rowAscent = 0;
+    qreal rowStep = 0;
+    qreal rowNatural = 0;
     qreal advance = 0;
     qint64 advance64 = 0; // advance in 1/64 px, as the layout adds it up
     bool cellsByCount = false;

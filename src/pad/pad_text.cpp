@@ -28,12 +28,20 @@ PadText::PadText(QString text)
 
 void PadText::setText(QString text)
 {
+    std::vector<qsizetype> found{0};
+    const QStringView all(text);
+    for (qsizetype at = all.indexOf(QLatin1Char('\n')); at >= 0; at = all.indexOf(QLatin1Char('\n'), at + 1))
+        found.push_back(at + 1);
+    setText(std::move(text), std::move(found));
+}
+
+void PadText::setText(QString text, std::vector<qsizetype> lineStarts)
+{
     buffer = std::move(text);
     gapStart = gapEnd = buffer.size();
-    starts.assign(1, 0);
-    const QStringView all(buffer);
-    for (qsizetype at = all.indexOf(QLatin1Char('\n')); at >= 0; at = all.indexOf(QLatin1Char('\n'), at + 1))
-        starts.push_back(at + 1);
+    starts = std::move(lineStarts);
+    if (starts.empty())
+        starts.assign(1, 0);
     stepLine = int(starts.size()) - 1;
     stepLength = 0;
     steps.clear();
@@ -204,12 +212,12 @@ void PadText::ensureGap(qsizetype length)
     gapEnd += extra;
 }
 
-PadText::Change PadText::apply(qsizetype position, qsizetype removeLength, QStringView text, const Origins *from,
-                               Origins *removedFrom, qint64 *insertedFrom)
+PadText::Change PadText::apply(qsizetype position, qsizetype removeLength, QStringView text, QStringView removed,
+                               const Origins *from, Origins *removedFrom, qint64 *insertedFrom)
 {
-    Origins removed = takeOrigins(position, removeLength);
+    Origins gone = takeOrigins(position, removeLength);
     if (removedFrom)
-        *removedFrom = std::move(removed);
+        *removedFrom = std::move(gone);
     if (from) {
         putOrigins(position, *from);
     } else if (!text.isEmpty()) {
@@ -220,6 +228,7 @@ PadText::Change PadText::apply(qsizetype position, qsizetype removeLength, QStri
     }
 
     Change change;
+    change.removedText = removed;
     change.position = position;
     change.removed = removeLength;
     change.added = text.size();
@@ -260,6 +269,7 @@ PadText::Change PadText::apply(qsizetype position, qsizetype removeLength, QStri
 
     if (onChange)
         onChange(change);
+    change.removedText = QStringView(); // the history may move or merge it
     return change;
 }
 

@@ -27,6 +27,9 @@ public:
         int line = 0;          // line of position
         int linesRemoved = 0;  // breaks taken out
         int linesAdded = 0;    // breaks put in
+        // The text taken out, while the listener runs; empty when the text
+        // keeps no undo history.
+        QStringView removedText;
     };
 
     // How an edit joins the undo step before it, as QTextDocument merges its
@@ -44,6 +47,9 @@ public:
 
     // Replaces the whole text; clears undo and marks the text clean.
     void setText(QString text);
+    // The same with the line starts already known (0, then the position after
+    // every '\n', as a loader finds them on its way): no walk over the text.
+    void setText(QString text, std::vector<qsizetype> lineStarts);
     // The whole text in one string; a moved-from text is left empty.
     QString toString() const;
     QString takeText();
@@ -127,11 +133,11 @@ private:
         Merge merge = Merge::None;
     };
 
-    // An edit of the text; `from` says where the inserted text came in
-    // first (an undo or redo), none for new text. removedFrom: where the
-    // removed text came in.
-    Change apply(qsizetype position, qsizetype removeLength, QStringView text, const Origins *from = nullptr,
-                 Origins *removedFrom = nullptr, qint64 *insertedFrom = nullptr);
+    // An edit of the text; `removed` is the text it takes out, for the
+    // listener. `from` says where the inserted text came in first (an undo
+    // or redo), none for new text; removedFrom: where the removed text came in.
+    Change apply(qsizetype position, qsizetype removeLength, QStringView text, QStringView removed,
+                 const Origins *from = nullptr, Origins *removedFrom = nullptr, qint64 *insertedFrom = nullptr);
     Origins takeOrigins(qsizetype position, qsizetype length);
     void putOrigins(qsizetype position, const Origins &inserted);
     bool canMergeInto() const;

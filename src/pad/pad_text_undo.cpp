@@ -19,7 +19,7 @@ PadText::Change PadText::replace(qsizetype position, qsizetype removeLength, QSt
         edit.removed = mid(position, removeLength);
         edit.inserted = text.toString();
     }
-    const Change change = apply(position, removeLength, text, nullptr, &edit.removedFrom, &edit.insertedFrom);
+    const Change change = apply(position, removeLength, text, edit.removed, nullptr, &edit.removedFrom, &edit.insertedFrom);
     if (undoOn)
         record(std::move(edit), merge);
     else
@@ -133,16 +133,21 @@ void PadText::record(Edit edit, Merge merge)
         recordRemoval(std::move(edit), merge);
         return;
     }
-    if (merge == Merge::Typing && edit.removed.isEmpty() && !edit.inserted.contains(QLatin1Char('\n'))) {
+    if (merge == Merge::Typing && !edit.inserted.contains(QLatin1Char('\n'))) {
         // Typing joins any step that ended with an insertion just before it,
-        // a group's too (typing over a selection, a paste), but not one that
-        // ended with a line break or is the clean one.
+        // a group's too (typing over a selection, a paste, a commit of an
+        // input method), but not one that ended with a line break or is the
+        // clean one. Typing over characters (overwrite) joins only typing.
         if (!steps.empty() && !steps.back().edits.empty() && !(cleanStep && *cleanStep == done)) {
             Edit &last = steps.back().edits.back();
-            if (!last.inserted.isEmpty() && !last.inserted.endsWith(QLatin1Char('\n'))
-                && last.position + last.inserted.size() == edit.position
-                && last.insertedFrom + last.inserted.size() == edit.insertedFrom) {
+            const bool follows = !last.inserted.isEmpty() && !last.inserted.endsWith(QLatin1Char('\n'))
+                                 && last.position + last.inserted.size() == edit.position
+                                 && last.insertedFrom + last.inserted.size() == edit.insertedFrom;
+            const bool typedOver = !edit.removed.isEmpty();
+            if (follows && (!typedOver || (steps.back().merge == Merge::Typing && steps.back().edits.size() == 1))) {
                 last.inserted += edit.inserted;
+                last.removed += edit.removed;
+                last.removedFrom.insert(last.removedFrom.end(), edit.removedFrom.begin(), edit.removedFrom.end());
                 return;
             }
         }
@@ -274,7 +279,7 @@ std::optional<PadText::Change> PadText::undo()
     }
     Change last;
     for (auto edit = step.edits.rbegin(); edit != step.edits.rend(); ++edit)
-        last = apply(edit->position, edit->inserted.size(), edit->removed, &edit->removedFrom);
+        last = apply(edit->position, edit->inserted.size(), edit->removed, edit->inserted, &edit->removedFrom);
     --done;
     return last;
 }
@@ -291,7 +296,8 @@ std::optional<PadText::Change> PadText::redo()
     Change last;
     for (const Edit &edit : step.edits) {
         const Origins from{{edit.inserted.size(), edit.insertedFrom}};
-        last = apply(edit.position, edit.removed.size(), edit.inserted, edit.inserted.isEmpty() ? nullptr : &from);
+        last = apply(edit.position, edit.removed.size(), edit.inserted, edit.removed,
+                     edit.inserted.isEmpty() ? nullptr : &from);
     }
     ++done;
     return last;

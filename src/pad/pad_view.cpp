@@ -1,5 +1,6 @@
 #include "pad/pad_view.h"
 
+#include "pad/pad_accessible.h"
 #include "pad/pad_drawing.h"
 
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 PadView::PadView(QWidget *parent)
     : QAbstractScrollArea(parent)
 {
+    PadAccessible::install();
     pad.setListener([this](const PadText::Change &change) { textEdited(change); });
     geo.setSurface(viewport());
     geo.workStarted = [this] { emit workStarted(); };
@@ -53,10 +55,20 @@ int PadView::scrollX() const
 
 void PadView::setPlainText(QString text)
 {
+    std::vector<qsizetype> none;
+    setPlainText(std::move(text), std::move(none));
+}
+
+void PadView::setPlainText(QString text, std::vector<qsizetype> lineStarts)
+{
     const qsizetype oldCaret = caret;
     const qsizetype oldAnchor = anchor;
+    const qsizetype oldSize = pad.size();
     pad.setListener({});
-    pad.setText(std::move(text));
+    if (lineStarts.empty())
+        pad.setText(std::move(text));
+    else
+        pad.setText(std::move(text), std::move(lineStarts));
     pad.setListener([this](const PadText::Change &change) { textEdited(change); });
     caret = anchor = 0;
     stickyX = -1;
@@ -67,10 +79,14 @@ void PadView::setPlainText(QString text)
     adjustScrollBars();
     viewport()->update();
     updateUndoRedo();
+    PadAccessible::textReplaced(this, oldSize);
     emit textChanged();
-    if (oldCaret != caret)
+    if (oldCaret != caret) {
+        PadAccessible::caretMoved(this);
         emit cursorPositionChanged();
+    }
     if (oldCaret != oldAnchor) {
+        PadAccessible::selectionChanged(this);
         emit copyAvailable(false);
         emit selectionChanged();
     }
@@ -152,6 +168,16 @@ void PadView::setReadOnly(bool on)
 {
     readOnly = on;
     setAttribute(Qt::WA_InputMethodEnabled, !on);
+    viewport()->update();
+}
+
+void PadView::setDisplayMap(std::shared_ptr<const PadDisplayMap> map)
+{
+    if (map.get() == geo.displayMap())
+        return;
+    geo.setDisplayMap(std::move(map));
+    scheduleWrap();
+    adjustScrollBars();
     viewport()->update();
 }
 
@@ -409,6 +435,7 @@ void PadView::paintEvent(QPaintEvent *event)
     if (!readOnly) {
         state.preedit = preedit;
         state.preeditCursor = preeditCursor;
+        state.preeditCaretShown = preeditCaretShown;
         state.preeditFormats = preeditFormats;
     }
     state.caretPixels = caretPixels;
@@ -439,6 +466,7 @@ void PadView::textEdited(const PadText::Change &c)
     const int line = c.line;
     const int top = geo.topRow();
     const bool rowsMoved = geo.applyChange(c);
+    PadAccessible::textChanged(this, c);
     // The edits of one action reach the scroll bars together, as a
     // QTextDocument edit block reaches QPlainTextEdit's: a replacement's
     // removal alone must not pull the top back.
@@ -534,6 +562,7 @@ void PadView::afterUserAction(qsizetype oldCaret, qsizetype oldAnchor)
 {
     if (caret != oldCaret) {
         pageYValid = false;
+        PadAccessible::caretMoved(this);
         emit cursorPositionChanged();
         QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
     }
@@ -547,8 +576,10 @@ void PadView::selectionRangeChanged(qsizetype oldCaret, qsizetype oldAnchor)
     if (had != has)
         emit copyAvailable(has);
     if (had != has || (has && (std::min(caret, anchor) != std::min(oldCaret, oldAnchor)
-                               || std::max(caret, anchor) != std::max(oldCaret, oldAnchor))))
+                               || std::max(caret, anchor) != std::max(oldCaret, oldAnchor)))) {
+        PadAccessible::selectionChanged(this);
         emit selectionChanged();
+    }
 }
 
 void PadView::replaceSelection(QStringView text, PadText::Merge merge)

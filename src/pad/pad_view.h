@@ -40,6 +40,8 @@ public:
     PadText &text() { return pad; }
     // Replaces the text: undo cleared, caret at 0, scrolled to the top.
     void setPlainText(QString text);
+    // The same with the text's line starts already known (see PadText).
+    void setPlainText(QString text, std::vector<qsizetype> lineStarts);
     QString toPlainText() const { return pad.toString(); }
 
     qsizetype cursorPosition() const { return caret; }
@@ -56,6 +58,11 @@ public:
     // Undo, Redo, Cut, Copy, Paste, Delete and Select All as QPlainTextEdit
     // offers them; the caller owns the menu.
     QMenu *createStandardContextMenu();
+
+    // Characters drawn and measured as others (null: as they are); the text
+    // keeps its own.
+    void setDisplayMap(std::shared_ptr<const PadDisplayMap> map);
+    const PadDisplayMap *displayMap() const { return geo.displayMap(); }
 
     void setTabStopDistance(qreal distance);
     qreal tabStopDistance() const { return geo.tabStop(); }
@@ -127,6 +134,9 @@ protected:
     virtual QMimeData *createMimeDataFromSelection() const;
     virtual bool canInsertFromMimeData(const QMimeData *source) const;
     virtual void insertFromMimeData(const QMimeData *source);
+    // What a typed key's text inserts, once the view has taken the key as
+    // typing: the text itself unless a subclass says otherwise.
+    virtual QString typedText(const QString &text) const { return text; }
 
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -199,6 +209,9 @@ private:
     void extendByWords(qsizetype position, qreal x);
     void setDropCaret(qsizetype position);
     void autoScrollStep();
+    // Input methods: a click ends composing; the caret inside what is composed.
+    void endComposing();
+    QRect preeditCursorRect() const;
 
     PadText pad;
     PadGeometry geo{pad};
@@ -229,6 +242,7 @@ private:
     qsizetype wordTo = -1;
     QString preedit;
     int preeditCursor = 0;
+    bool preeditCaretShown = true; // a zero-length Cursor attribute hides it
     QList<QTextLayout::FormatRange> preeditFormats;
 
     QTimer *wrapTimer = nullptr;

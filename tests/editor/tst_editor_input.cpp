@@ -1,6 +1,7 @@
 // The main window's own keyboard and mouse duties in the editor, driven with
 // real key and mouse events offscreen: overwrite typing and its panel,
-// Escape, copy on select.
+// Escape, copy on select, links under the mouse and what a click hands the
+// desktop's opener (the URL seam).
 
 #include "editor/Tmemopad.h"
 #include "main/form01_main.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QToolTip>
@@ -29,6 +32,14 @@ class TestEditorInput : public MainWindowTest {
     Q_OBJECT
 
 private slots:
+    // The files the file links point at, made before a table names them.
+    void initTestCase()
+    {
+        files = std::make_unique<QTemporaryDir>();
+        QVERIFY(files->isValid());
+        makeLinkedFiles();
+    }
+    void cleanupTestCase() { files.reset(); }
     void init()
     {
         startWindowTest();
@@ -43,8 +54,10 @@ private slots:
     }
 
     void insertTogglesOverwrite();
+    void insertModifiersToggle_data();
+    void insertModifiersToggle();
     void insertWithModifiersCopiesAndPastes();
-    void readOnlyKeepsInsertMode();
+    void insertTogglesWhileReadOnly();
     void escape_data();
     void escape();
     void escapeClosesFindWindowFirst();
@@ -57,14 +70,21 @@ private slots:
     void hoverShowsHandAndHint();
     void clickFollowsLink_data();
     void clickFollowsLink();
+    void doubleClickInClickModeOpensOnce();
     void doubleClickSelectsWholeAddress();
     void doubleClickSelectsWord_data();
     void doubleClickSelectsWord();
     void ctrlDragSelectsWordWise();
+    void ctrlClickHandsOverOnlyWhatWasChecked_data();
+    void ctrlClickHandsOverOnlyWhatWasChecked();
 
 private:
     std::unique_ptr<ScriptedDesktop> desktop;
     std::unique_ptr<DesktopSeam> desktopSeam;
+    std::unique_ptr<QTemporaryDir> files;
+    void makeLinkedFiles();
+    QString at(const char *name) const { return QFileInfo(files->filePath(QLatin1String(name))).absoluteFilePath(); }
+    QString real(const char *name) const { return QFileInfo(at(name)).canonicalFilePath(); }
     QPoint pointAt(TformMain &form, int index) const;
     void showText(TformMain &form, const QString &text);
 };
@@ -99,6 +119,37 @@ void TestEditorInput::insertTogglesOverwrite()
     QCOMPARE(form.Memo1->text(), QStringLiteral("yZbcQ\r\nx"));
 }
 
+void TestEditorInput::insertModifiersToggle_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("toggles");
+    QTest::newRow("Insert") << int(Qt::NoModifier) << true;
+    QTest::newRow("Ctrl+Insert") << int(Qt::ControlModifier) << true;
+    QTest::newRow("Alt+Insert") << int(Qt::AltModifier) << true;
+    QTest::newRow("Ctrl+Alt+Insert") << int(Qt::ControlModifier | Qt::AltModifier) << true;
+    QTest::newRow("Shift+Insert") << int(Qt::ShiftModifier) << false;
+    QTest::newRow("Ctrl+Shift+Insert") << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
+}
+
+// Insert without Shift toggles overwrite typing whatever Ctrl and Alt do; a
+// second press toggles it back.
+void TestEditorInput::insertModifiersToggle()
+{
+    QFETCH(int, modifiers);
+    QFETCH(bool, toggles);
+    TformMain form(args());
+    form.Memo1->setText(QStringLiteral("abc"));
+    form.Memo1->setSelStart(0);
+    QTest::keyClick(form.Memo1, Qt::Key_Insert, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(form.overwriteMode, toggles);
+    QCOMPARE(form.Memo1->overwriteMode(), toggles);
+    QCOMPARE(panelShown(form.statusPanels[3]), toggles);
+    QTest::keyClick(form.Memo1, Qt::Key_Insert, Qt::KeyboardModifiers(modifiers));
+    QVERIFY(!form.overwriteMode);
+    QVERIFY(!panelShown(form.statusPanels[3]));
+}
+
+// Ctrl+Insert still copies and Shift+Insert pastes.
 void TestEditorInput::insertWithModifiersCopiesAndPastes()
 {
     TformMain form(args());
@@ -106,21 +157,27 @@ void TestEditorInput::insertWithModifiersCopiesAndPastes()
     form.Memo1->setSel(0, 2);
     QTest::keyClick(form.Memo1, Qt::Key_Insert, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("wo"));
-    QVERIFY(!form.overwriteMode);
     form.Memo1->setSelStart(4);
     QTest::keyClick(form.Memo1, Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(form.Memo1->text(), QStringLiteral("wordwo"));
-    QVERIFY(!form.overwriteMode);
 }
 
-void TestEditorInput::readOnlyKeepsInsertMode()
+// The mode is the program's, not the text's: it toggles in a read-only text
+// too and types over once changes are allowed again.
+void TestEditorInput::insertTogglesWhileReadOnly()
 {
     TformMain form(args());
     form.Memo1->setText(QStringLiteral("abc"));
     form.Memo1->setReadOnly(true);
+    form.Memo1->setSelStart(0);
     QTest::keyClick(form.Memo1, Qt::Key_Insert);
-    QVERIFY(!form.overwriteMode);
-    QVERIFY(!form.Memo1->overwriteMode());
+    QVERIFY(form.overwriteMode);
+    QVERIFY(panelShown(form.statusPanels[3]));
+    QTest::keyClicks(form.Memo1, QStringLiteral("Z"));
+    QCOMPARE(form.Memo1->text(), QStringLiteral("abc"));
+    form.Memo1->setReadOnly(false);
+    QTest::keyClicks(form.Memo1, QStringLiteral("Z"));
+    QCOMPARE(form.Memo1->text(), QStringLiteral("Zbc"));
 }
 
 void TestEditorInput::escape_data()
@@ -308,6 +365,26 @@ void TestEditorInput::clickFollowsLink()
                                         : QVector<QUrl>{});
 }
 
+// A double click as the widget gets it (press, release, double click,
+// release) on a link in "click" mode opens it once, from the first release.
+// The link starts the text: the second release lies within a click's
+// distance of (0, 0), where the first release left the press point.
+void TestEditorInput::doubleClickInClickModeOpensOnce()
+{
+    TformMain form(args());
+    form.SetSetting(form.settings().urlFollow, QStringLiteral("click"));
+    showText(form, QStringLiteral("http://example.com/a here"));
+    QWidget *viewport = form.Memo1->viewport();
+    const QPoint on = form.Memo1->posFromChar(0).value_or(QPoint(-100, -100)) + QPoint(2, 2);
+    QVERIFY2(on.x() < 10 && on.y() < 10, qPrintable(QStringLiteral("%1,%2").arg(on.x()).arg(on.y())));
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, on);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, on);
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, on);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, on);
+    QCOMPARE(desktop->openedUrls, QVector<QUrl>{QUrl(QStringLiteral("http://example.com/a"))});
+    QCOMPARE(form.Memo1->selText(), QStringLiteral("http://example.com/a"));
+}
+
 // In "ctrlClick" mode a double click opens nothing and selects the address.
 void TestEditorInput::doubleClickSelectsWholeAddress()
 {
@@ -357,6 +434,79 @@ void TestEditorInput::ctrlDragSelectsWordWise()
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ControlModifier, to);
     QCOMPARE(form.anchorStart, -1);
     QVERIFY(desktop->openedUrls.isEmpty());
+}
+
+// ---- file links: what a Ctrl+click hands the desktop ----
+
+// A file link stands for one local file, which is checked and handed over as
+// exactly that path; the hand shows only where a click opens.
+void TestEditorInput::makeLinkedFiles()
+{
+    const auto write = [this](const char *name, const QByteArray &bytes) {
+        QFile file(at(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    };
+    write("notes.txt", "plain text\n");
+    write("run.sh", "#!/bin/sh\necho run\n");
+    QVERIFY(QFile::setPermissions(at("run.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    write("app.desktop", "[Desktop Entry]\nType=Application\nName=x\nExec=/bin/true\n");
+    write("readme", "[Desktop Entry]\nType=Application\nName=x\nExec=/bin/true\n");
+    QVERIFY(QFile::link(QStringLiteral("/bin/sh"), at("shell")));
+    QVERIFY(QFile::link(at("notes.txt"), at("link.txt")));
+    QVERIFY(QDir(files->path()).mkdir(QStringLiteral("sub")));
+}
+
+void TestEditorInput::ctrlClickHandsOverOnlyWhatWasChecked_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("opened"); // empty: nothing reaches the opener, and no hand shows
+    // The link finder takes no link with three slashes.
+    QTest::newRow("three slashes") << "file://" + at("notes.txt") << "";
+    // Two slashes start a path from the root when the first part names
+    // something there; so do an empty host and "localhost".
+    QTest::newRow("two slashes") << "file:/" + at("notes.txt") << "file://" + real("notes.txt");
+    QTest::newRow("localhost") << "file://localhost" + at("notes.txt") << "file://" + real("notes.txt");
+    QTest::newRow("LocalHost") << "file://LocalHost" + at("notes.txt") << "file://" + real("notes.txt");
+    QTest::newRow("127.0.0.1") << "file://127.0.0.1" + at("notes.txt") << "";
+    QTest::newRow("another host") << "file://x" + at("run.sh") << "";
+    QTest::newRow("an executable") << "file://localhost" + at("run.sh") << "";
+    QTest::newRow("a symbolic link to /bin/sh") << "file://localhost" + at("shell") << "";
+    QTest::newRow("the same with two slashes") << "file:/" + at("shell") << "";
+    QTest::newRow("a desktop entry") << "file://localhost" + at("app.desktop") << "";
+    QTest::newRow("a desktop entry by its content") << "file://localhost" + at("readme") << "";
+    QTest::newRow("a text file through a link") << "file://localhost" + at("link.txt") << "file://" + real("notes.txt");
+    QTest::newRow("dots") << "file://localhost" + at("sub") + "/../notes.txt" << "file://" + real("notes.txt");
+    QTest::newRow("a missing file") << "file://localhost" + at("gone.txt") << "";
+    // A host ending in "!" or ";" is no URL; a path may end in them.
+    QTest::newRow("host ending in !") << "http://example.com!" << "";
+    QTest::newRow("host ending in ;") << "http://example.com;" << "";
+    QTest::newRow("path ending in !") << "http://example.com/wow!" << "http://example.com/wow!";
+}
+
+void TestEditorInput::ctrlClickHandsOverOnlyWhatWasChecked()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, opened);
+    TformMain form(args());
+    QCOMPARE(form.settings().urlFollow.value, QStringLiteral("ctrlClick"));
+    form.Memo1->setText(QStringLiteral("see ") + link + QStringLiteral(" here"));
+    form.resize(1200, 400);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWidget *viewport = form.Memo1->viewport();
+    const QPoint point = pointAt(form, 8);
+
+    // From off the link: a move to where the pointer already is moves nothing.
+    QTest::mouseMove(viewport, pointAt(form, 1));
+    QTest::mouseMove(viewport, point);
+    QCOMPARE(viewport->cursor().shape(), opened.isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::ControlModifier, point);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ControlModifier, point);
+    QCOMPARE(desktop->openedUrls, opened.isEmpty() ? QVector<QUrl>{} : QVector<QUrl>{QUrl(opened)});
+    if (!opened.isEmpty())
+        QCOMPARE(desktop->openedUrls.front().toString(QUrl::FullyEncoded), QUrl(opened).toString(QUrl::FullyEncoded));
+    QVERIFY(boxes->shown.isEmpty());
 }
 
 QTEST_MAIN(TestEditorInput)

@@ -2,6 +2,7 @@
 // and text: the same pixels, geometry, text, caret and selection after the
 // same keys.
 #include "pad/pad_view.h"
+#include "pad_pair.h"
 #include "pad_test_support.h"
 
 #include <QApplication>
@@ -30,40 +31,11 @@ QString numberedLines(int count, int width = 0)
     return lines.join(QLatin1Char('\n'));
 }
 
-struct Pair {
-    QPlainTextEdit edit;
-    PadView view;
-
-    Pair(const QString &text, QSize size = QSize(320, 200))
+// Unwrapped, at the size most tests take.
+struct Pair : PadPair {
+    explicit Pair(const QString &text, QSize size = QSize(320, 200))
+        : PadPair(text, false, testFont(), size)
     {
-        edit.setLineWrapMode(QPlainTextEdit::NoWrap);
-        for (QAbstractScrollArea *w : {static_cast<QAbstractScrollArea *>(&edit), static_cast<QAbstractScrollArea *>(&view)}) {
-            w->setFont(testFont());
-            w->setFixedSize(size);
-        }
-        edit.setPlainText(text);
-        view.setPlainText(text);
-        edit.show();
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&edit));
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-    }
-
-    void setSelection(qsizetype anchor, qsizetype position)
-    {
-        QTextCursor cursor = edit.textCursor();
-        cursor.setPosition(int(anchor));
-        cursor.setPosition(int(position), QTextCursor::KeepAnchor);
-        edit.setTextCursor(cursor);
-        view.setSelection(anchor, position);
-    }
-
-    void scrollTo(int x, int y)
-    {
-        for (QAbstractScrollArea *w : {static_cast<QAbstractScrollArea *>(&edit), static_cast<QAbstractScrollArea *>(&view)}) {
-            w->verticalScrollBar()->setValue(y);
-            w->horizontalScrollBar()->setValue(x);
-        }
     }
 };
 
@@ -188,6 +160,8 @@ private slots:
     void scrollBarPagesAsPlainTextEdit();
     void preeditPaintsAsPlainTextEdit_data();
     void preeditPaintsAsPlainTextEdit();
+    void overwriteTypingUndoesAsTyping_data();
+    void overwriteTypingUndoesAsTyping();
     void readOnlyMovesAndSelects();
     void mouseSetsAndExtendsSelection();
     void clipboardRoundTrip();
@@ -485,6 +459,47 @@ void TestPadView::preeditPaintsAsPlainTextEdit()
     const QImage expected = grabbed(&pair.edit, true);
     const QImage actual = grabbed(&pair.view, true);
     QVERIFY2(expected == actual, qPrintable(firstDifference(expected, actual)));
+}
+
+void TestPadView::overwriteTypingUndoesAsTyping_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("typed");   // the text after the keys
+    QTest::addColumn<QString>("undone");  // after one Ctrl+Z
+    QTest::newRow("a word typed over") << "alpha beta" << 0 << QStringList{"type:XYZ"} << "XYZha beta"
+                                       << "alpha beta";
+    QTest::newRow("over the line end") << "abc\ndef" << 1 << QStringList{"type:XYZW"} << "aXYZW\ndef"
+                                       << "abc\ndef";
+    QTest::newRow("a move ends the step") << "alpha beta" << 0 << QStringList{"type:XY", "Right", "type:Z"}
+                                          << "XYpZa beta" << "XYpha beta";
+    QTest::newRow("a backspace ends the step") << "alpha beta" << 0
+                                               << QStringList{"type:XY", "Backspace", "type:Q"} << "XQha beta"
+                                               << "Xpha beta";
+}
+
+// Qt's editor would be the oracle here, but its own undo of overwrite typing
+// loses the replaced characters: typed over, each key merges into the step
+// of the typing before it as typing in insert mode does, and one undo brings
+// back every replaced character.
+void TestPadView::overwriteTypingUndoesAsTyping()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, typed);
+    QFETCH(QString, undone);
+    Pair pair(text);
+    pair.setSelection(position, position);
+    pair.view.setOverwriteMode(true);
+    for (const QString &key : keys)
+        press(&pair.view, key);
+    QCOMPARE(pair.view.toPlainText(), typed);
+    press(&pair.view, QStringLiteral("Ctrl+Z"));
+    QCOMPARE(pair.view.toPlainText(), undone);
+    press(&pair.view, QStringLiteral("Ctrl+Y"));
+    QCOMPARE(pair.view.toPlainText(), typed);
 }
 
 void TestPadView::readOnlyMovesAndSelects()

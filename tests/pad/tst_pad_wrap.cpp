@@ -4,6 +4,7 @@
 // and the rows counted from characters against QTextLayout's own lines.
 #include "pad/pad_cells.h"
 #include "pad/pad_view.h"
+#include "pad_pair.h"
 #include "pad_test_support.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -67,27 +68,10 @@ std::vector<qsizetype> layoutStarts(const QString &text, const QFont &font, qrea
     return starts;
 }
 
-struct WrapPair {
-    QPlainTextEdit edit;
-    PadView view;
-
-    WrapPair(const QString &text, QSize size = QSize(320, 200), const QFont &font = testFont())
+struct WrapPair : PadPair {
+    explicit WrapPair(const QString &text, QSize size = QSize(320, 200), const QFont &font = testFont())
+        : PadPair(text, true, font, size)
     {
-        edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        edit.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        view.setWordWrap(true);
-        for (QAbstractScrollArea *w : {static_cast<QAbstractScrollArea *>(&edit), static_cast<QAbstractScrollArea *>(&view)}) {
-            w->setFont(font);
-            w->setFixedSize(size);
-        }
-        edit.setPlainText(text);
-        view.setPlainText(text);
-        edit.show();
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&edit));
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
     }
 
     std::vector<RowSpan> editRows()
@@ -124,13 +108,9 @@ struct WrapPair {
 
     void setSelection(qsizetype anchor, qsizetype position)
     {
-        QTextCursor cursor = edit.textCursor();
-        cursor.setPosition(int(anchor));
-        cursor.setPosition(int(position), QTextCursor::KeepAnchor);
-        edit.setTextCursor(cursor);
         // setTextCursor scrolls the caret into view; the view leaves that to
         // its caller. Where the rows stand depends on how the view got there.
-        view.setSelection(anchor, position);
+        PadPair::setSelection(anchor, position);
         view.ensureCursorVisible();
     }
 };
@@ -414,6 +394,17 @@ void TestPadWrap::keysAsPlainTextEdit_data()
     QTest::newRow("selecting") << words << 40 << QStringList{"Shift+Down", "Shift+End", "Shift+PgDown", "Shift+Up", "Shift+Home"};
     QTest::newRow("to the end and back") << mixed << 3 << QStringList{"Ctrl+End", "Up", "Up", "End", "Ctrl+Home", "Down"};
     QTest::newRow("typing wraps") << words << 12 << QStringList{"type:typing makes this row wrap further", "Down", "Return", "type:x", "Up", "Backspace"};
+    // End on a line's last row goes past the spaces it ends with; on an
+    // earlier row it stops before the row's last space.
+    QString spaced;
+    for (int i = 0; i < 12; ++i)
+        spaced += randomWords(i % 3 == 0 ? 40 : 3, 30 + quint32(i)) + QString(i % 4, QLatin1Char(' '))
+                  + QLatin1Char('\n');
+    const QStringList ends{"End", "Down", "End", "Down", "End", "Down", "End", "Down", "End", "Up",
+                           "End", "Home", "Shift+End", "Down", "Shift+End", "Down", "End"};
+    QTest::newRow("lines ending in spaces") << spaced << 0 << ends;
+    QTest::newRow("lines ending in spaces, from a wrapped line") << spaced << int(spaced.indexOf(QLatin1Char('\n'))) + 1
+                                                                 << ends;
 }
 
 void TestPadWrap::keysAsPlainTextEdit()

@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <algorithm>
@@ -140,11 +141,14 @@ private slots:
     void copiesInThePdf_data();
     void copiesInThePdf();
     void nfoPrintsInTheAsciiFontWithRowsJoined();
+    void nfoPrintsWhatTheScreenShows_data();
+    void nfoPrintsWhatTheScreenShows();
     void tabSizeInForce_data();
     void tabSizeInForce();
     void fontTooTallIsRefused();
     void unwritableFileIsReported();
     void qtDialogWritesTheProposedPdf();
+    void qtDialogOffersOnlyWhatIsHonoured();
 
 private:
     std::unique_ptr<QTemporaryDir> documents;
@@ -367,6 +371,64 @@ void TestPrintCommand::nfoPrintsInTheAsciiFontWithRowsJoined()
     QVERIFY2(qAbs(left - 225) <= 2, qPrintable(QString::number(left)));
 }
 
+void TestPrintCommand::nfoPrintsWhatTheScreenShows_data()
+{
+    QTest::addColumn<QByteArray>("codePage1252");
+    QTest::addColumn<QByteArray>("unicode");
+    QTest::newRow("letters of a UTF-8 NFO")
+        << QByteArray("\x47\x72\x81\xe1\x65\x3a\x20\x84\x20\x81\x20\x82\x20\xb0\x20\xdb")
+        << QStringLiteral("Gr\u00fc\u00dfe: \u00e4 \u00fc \u00e9 \u2591 \u2588").toUtf8();
+    QTest::newRow("bytes Qt's layout hides")
+        << QByteArray("[\x01\x10\x81\xad\x7f]")
+        << QStringLiteral("[\u263a\u25ba\u00fc\u00a1\u2302]").toUtf8();
+}
+
+// An NFO read in code page 1252 and the same glyphs in a UTF-8 NFO print as
+// the same page, the bytes Qt's layout hides and the letters of a Unicode
+// NFO drawn as the screen draws them; neither page is blank.
+void TestPrintCommand::nfoPrintsWhatTheScreenShows()
+{
+    QFETCH(QByteArray, codePage1252);
+    QFETCH(QByteArray, unicode);
+    printers->names = {QStringLiteral("Office")};
+    QList<QImage> pages;
+    const QByteArray blocks(codePage1252.size(), '\xdb');
+    for (const auto &[name, bytes] :
+         {std::pair{"oem", codePage1252}, std::pair{"utf8", unicode}, std::pair{"blocks", blocks}}) {
+        AppForms forms = openDocument(QLatin1String(name) + QStringLiteral(".nfo"), bytes);
+        QVERIFY(forms.main->isNfoProfile);
+        forms.main->Print1Click();
+        QVERIFY(boxes->shown.isEmpty());
+        const QString pdf = documentPath(QLatin1String(name) + QStringLiteral(".pdf"));
+        const QString image = documents->filePath(QLatin1String(name));
+        runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"),
+                                             QStringLiteral("-aa"), QStringLiteral("no"),
+                                             QStringLiteral("-aaVector"), QStringLiteral("no"),
+                                             QStringLiteral("-singlefile"), pdf, image});
+        pages << QImage(image + QStringLiteral(".pgm"));
+        QVERIFY(!pages.last().isNull());
+    }
+    QCOMPARE(pages[1], pages[0]);
+    // Ink in every cell: the line reaches as far as a line of as many full
+    // blocks, less at most the blank columns of its first and last glyph.
+    const auto inkWidth = [](const QImage &page) {
+        int left = page.width(), right = -1;
+        for (int y = 0; y < page.height() / 4; ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                if (qGray(page.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return right - left + 1;
+    };
+    const double cell = double(inkWidth(pages[2])) / blocks.size();
+    const double cells = inkWidth(pages[0]) / cell;
+    QVERIFY2(cells > codePage1252.size() - 1 && cells <= codePage1252.size() + 0.01,
+             qPrintable(QString::number(cells)));
+}
+
 void TestPrintCommand::tabSizeInForce_data()
 {
     QTest::addColumn<QString>("file");
@@ -463,6 +525,66 @@ void TestPrintCommand::qtDialogWritesTheProposedPdf()
     QCOMPARE(target, QStringLiteral("Print to File (PDF)"));
     QCOMPARE(fileName, pdf);
     QCOMPARE(nonEmptyLines(pdfPages(pdf).value(0)), numberedLines(5).split(QStringLiteral("\r\n")));
+}
+
+// The job prints every page in order with its own margins: Qt's dialog for a
+// PDF file offers no page range or page set, no reverse order, no two-sided
+// printing, no margins and no print server job options; the printer, the
+// file, copies, collation and the paper stay.
+void TestPrintCommand::qtDialogOffersOnlyWhatIsHonoured()
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("printers are installed here; the dialog would open on one");
+    dialogSeam.reset();
+    boxes->answers.enqueue(platform::IDYES);
+    AppForms forms = openDocument(QStringLiteral("notes.txt"), numberedLines(5).toLatin1());
+
+    QStringList offered;   // parts that must stay
+    QStringList unwanted;  // parts shown that the job would ignore
+    bool propertiesShown = false;
+    const auto shown = [](QWidget *window, const char *name) {
+        auto *part = window->findChild<QWidget *>(QLatin1String(name));
+        return part && part->isVisibleTo(window);
+    };
+    WhenModalShows<QPrintDialog>([&](QPrintDialog *printDialog) {
+        // Open the options part as the "Options >>" button does.
+        if (auto *options = printDialog->findChild<QWidget *>(QStringLiteral("QPrintSettingsOutput")))
+            options->show();
+        for (const char *name : {"printers", "filename", "copies", "collate"})
+            if (shown(printDialog, name))
+                offered << QLatin1String(name);
+        for (const char *name : {"printAll", "printRange", "from", "to", "pageSetCombo", "reverse"})
+            if (shown(printDialog, name))
+                unwanted << QLatin1String(name);
+        // Two-sided printing sits on the tab that is not the current one.
+        if (auto *duplex = printDialog->findChild<QWidget *>(QStringLiteral("duplex")); duplex && !duplex->isHidden())
+            unwanted << QStringLiteral("duplex");
+
+        WhenModalShows<QDialog>([&](QDialog *properties) {
+            propertiesShown = qstrcmp(properties->metaObject()->className(), "QPrintPropertiesDialog") == 0;
+            for (const char *name : {"pageSizeCombo", "portrait"})
+                if (shown(properties, name))
+                    offered << QLatin1String(name);
+            for (const char *name : {"topMargin", "leftMargin", "rightMargin", "bottomMargin"})
+                if (shown(properties, name))
+                    unwanted << QLatin1String(name);
+            auto *tabs = properties->findChild<QTabWidget *>(QStringLiteral("tabs"));
+            auto *job = properties->findChild<QWidget *>(QStringLiteral("QCupsJobWidget"));
+            for (int i = 0; tabs && job && i < tabs->count(); ++i)
+                if ((tabs->widget(i) == job || tabs->widget(i)->isAncestorOf(job)) && tabs->isTabVisible(i))
+                    unwanted << QStringLiteral("job options");
+            properties->reject();
+        });
+        if (auto *properties = printDialog->findChild<QPushButton *>(QStringLiteral("properties")))
+            properties->click();
+        printDialog->reject();
+    });
+    forms.main->Print1Click();
+
+    QVERIFY(propertiesShown);
+    QCOMPARE(offered, (QStringList{"printers", "filename", "copies", "collate", "pageSizeCombo", "portrait"}));
+    QVERIFY2(unwanted.isEmpty(), qPrintable(unwanted.join(QLatin1String(", "))));
+    QVERIFY(!QFile::exists(documentPath(QStringLiteral("notes.pdf"))));
 }
 
 QTEST_MAIN(TestPrintCommand)

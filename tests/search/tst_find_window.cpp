@@ -36,6 +36,7 @@ private slots:
 
     void ctrlFTakesFirstLineOfSelection();
     void ctrlRShowsReplaceLayout();
+    void firstShowingInFindModeHasFindHeight();
     void findReportsInPanelFindNextInBox();
     void emptyFieldF3OpensDialog();
     void escapeClosesOnlyTheDialog();
@@ -55,6 +56,8 @@ private slots:
     void countHits();
     void optionsAreStored();
     void pastedBoxCharactersFindTheArt();
+    void pastedLinesFindTheirLines_data();
+    void pastedLinesFindTheirLines();
 
 private:
     std::unique_ptr<AppForms> forms;
@@ -122,6 +125,26 @@ void TestFindWindow::ctrlRShowsReplaceLayout()
     QVERIFY(find->replaceField->isHidden());
     QCOMPARE(find->minimumHeight(), find->maximumHeight());
     QVERIFY(find->maximumHeight() < replaceHeight);
+}
+
+// The very first showing in the Find layout is as high as the Find layout
+// after any switch of tabs, and lower than the Replace layout.
+void TestFindWindow::firstShowingInFindModeHasFindHeight()
+{
+    start(QStringLiteral("one two"));
+    key(form->Memo1, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(find->isVisible());
+    QCoreApplication::processEvents();
+    const int first = find->height();
+    QCOMPARE(find->minimumHeight(), first);
+    QCOMPARE(find->maximumHeight(), first);
+    find->TabControlChange(1);
+    QCoreApplication::processEvents();
+    const int replace = find->height();
+    find->TabControlChange(0);
+    QCoreApplication::processEvents();
+    QCOMPARE(find->height(), first);
+    QVERIFY2(first < replace, qPrintable(QStringLiteral("%1 %2").arg(first).arg(replace)));
 }
 
 // A failed search from the dialog shows the panel; Find Next reports in a
@@ -441,6 +464,35 @@ void TestFindWindow::pastedBoxCharactersFindTheArt()
     QCOMPARE(form->Memo1->selStart(), 3);
     QCOMPARE(form->Memo1->selLength(), 3);
     SetSystemAnsiCodePageOverride(0);
+}
+
+void TestFindWindow::pastedLinesFindTheirLines_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("LF, as the program copies") << QStringLiteral("two\nthree");
+    QTest::newRow("CR LF") << QStringLiteral("two\r\nthree");
+    QTest::newRow("CR") << QStringLiteral("two\rthree");
+}
+
+// A hit over a line break, copied and pasted into the field, is found again
+// whichever line breaks the clipboard carried; the document's stay CR LF.
+void TestFindWindow::pastedLinesFindTheirLines()
+{
+    QFETCH(QString, pasted);
+    start(QStringLiteral("one two\r\nthree four"));
+    form->Findtext1Click();
+    QApplication::clipboard()->setText(pasted);
+    find->findTextField->clear();
+    QVERIFY(QTest::qWaitForWindowActive(find));
+    key(find->findTextField, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(find->findTextField->text(), pasted);
+    find->findButtonClick();
+    QCOMPARE(form->Memo1->selStart(), 4);
+    QCOMPARE(selection(), QStringLiteral("two\r\nthree"));
+    QVERIFY(!find->textNotFound->isVisible());
+    QTest::mouseClick(find->hitCountButton, Qt::LeftButton);
+    QCOMPARE(boxes->shown.size(), 1);
+    QVERIFY2(boxes->shown[0].text.contains(QLatin1String("Occurences in text: 1\n")), qPrintable(boxes->shown[0].text));
 }
 
 QTEST_MAIN(TestFindWindow)
