@@ -287,6 +287,9 @@ void PadView::pageUpDown(bool down, bool keep)
     const qsizetype oldAnchor = anchor;
     setCaret(keep || !stepped ? anchor : position, position, true);
     stickyX = x;
+    // As QPlainTextEdit sets its cursor at the end: a caret row the page
+    // left partly out of view comes into it.
+    ensureCursorVisible();
     afterUserAction(oldCaret, oldAnchor);
     // The caret's place on screen stays what it was before the first page
     // move, also where the text's end or start pulled this one further.

@@ -7,8 +7,9 @@
 //   ORVANE_RANDOM_SEED=n    another seed
 //   ORVANE_RANDOM_RUNS=n    how many texts (default 12)
 //   ORVANE_RANDOM_STEPS=n   steps on each (default 40)
-//   ORVANE_RANDOM_SCRIPTS=all  also right-to-left text and characters the
-//                           font lacks (rows of other heights)
+//   ORVANE_RANDOM_SCRIPTS=all  also right-to-left text, emoji and other
+//                           characters the font lacks, where rows of other
+//                           heights and right-to-left moves are known to part
 // A failing run is cut down to the steps it needs and printed as a row for
 // tests/fixtures/pad/random_cases.json, where every case found is kept and
 // replayed by replaysFoundCases (ORVANE_RANDOM_CASES=file replays another
@@ -47,17 +48,19 @@ QString pick(QRandomGenerator &random, const QStringList &choices)
 }
 
 // Pieces of text users' files hold: words, tabs, trailing spaces, long
-// words, block art, combining marks, emoji, empty lines; with all scripts
-// also Hebrew, Arabic and CJK.
+// words, block art, combining marks, empty lines; with all scripts also
+// emoji, Hebrew, Arabic, CJK, Polish and Cyrillic.
 QString randomPiece(QRandomGenerator &random, bool allScripts)
 {
     static const QStringList words{"the", "quick", "brown", "fox", "jumps", "over", "a", "lazy", "dog", "x", "of",
                                    "Pneumonoultramicroscopicsilicovolcanoconiosis", "e-mail", "3.14", "(see)", "well-known"};
     static const QStringList others{QString::fromUtf8("caf\xC3\xA9"), QStringLiteral("e\u0301\u0302"),
-                                    QString::fromUtf8("\xF0\x9F\x98\x80"), QString::fromUtf8("a.\xF0\x9F\x98\x80"),
                                     QString::fromUtf8("\xE2\x94\x80\xE2\x94\x80\xE2\x96\x88\xE2\x96\x93\xE2\x96\x92"),
                                     QStringLiteral("\u00e4\u00f6\u00fc\u00df")};
-    static const QStringList scripts{QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"),
+    // Right-to-left text, and characters the font lacks, whose fallback
+    // font gives QPlainTextEdit taller rows than the view's.
+    static const QStringList scripts{QString::fromUtf8("\xF0\x9F\x98\x80"), QString::fromUtf8("a.\xF0\x9F\x98\x80"),
+                                     QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"),
                                      QString::fromUtf8("\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7"),
                                      QString::fromUtf8("\xE4\xBD\xA0\xE5\xA5\xBD\xE4\xB8\x96\xE7\x95\x8C"),
                                      QString::fromUtf8("\xC5\x82\xD0\x96")};
@@ -117,10 +120,8 @@ QString randomStep(QRandomGenerator &random, const QSize &size, bool allScripts)
     }
     if (kind < 60) {
         QString text = pick(random, typed);
-        if (random.bounded(8u) == 0)
-            text = QString::fromUtf8("\xF0\x9F\x98\x80");
         if (allScripts && random.bounded(6u) == 0)
-            text = QString::fromUtf8("\xD7\xA9\xE4\xBD\xA0");
+            text = random.bounded(2u) ? QString::fromUtf8("\xF0\x9F\x98\x80") : QString::fromUtf8("\xD7\xA9\xE4\xBD\xA0");
         return QStringLiteral("type:") + text;
     }
     if (kind < 66)
@@ -236,11 +237,13 @@ QString replay(const Case &c, StepWatchdog &watchdog, const QString &label)
         applyStep(&pair.view, step);
         watchdog.done();
         if (c.wrap && step.startsWith(QLatin1String("resize:"))
-            && pair.view.verticalScrollBar()->value() != pair.edit.verticalScrollBar()->value()) {
+            && (pair.view.verticalScrollBar()->value() != pair.edit.verticalScrollBar()->value()
+                || pair.view.cursorRect().top() != pair.edit.cursorRect().top())) {
             // A known difference: after a new width QPlainTextEdit numbers
-            // the rows above its top from estimates, the view from counts.
-            // Both start again from the top, scrolled there hidden so that
-            // neither keeps a fraction of a pixel.
+            // the rows above its top from estimates, the view from counts,
+            // so the same number may stand for another row. Both start again
+            // from the top, scrolled there hidden so that neither keeps a
+            // fraction of a pixel.
             for (QAbstractScrollArea *w : {static_cast<QAbstractScrollArea *>(&pair.edit), static_cast<QAbstractScrollArea *>(&pair.view)}) {
                 w->hide();
                 w->verticalScrollBar()->setValue(0);
