@@ -87,8 +87,9 @@ public:
     }
 
     // A step that changes nothing, as QTextDocument records one before a
-    // line break typed in an empty line: undoing or redoing it returns none.
-    void recordEmptyStep();
+    // line break typed in an empty line: undoing or redoing it changes no
+    // text and returns an empty change at the position given (clamped).
+    void recordEmptyStep(qsizetype position);
 
     // Edits between beginGroup and the matching endGroup are one undo step.
     void beginGroup();
@@ -141,6 +142,7 @@ private:
     Origins takeOrigins(qsizetype position, qsizetype length);
     void putOrigins(qsizetype position, const Origins &inserted);
     bool canMergeInto() const;
+    std::optional<Change> emptyStepChange(const Step &step) const;
     void recordRemoval(Edit edit, Merge merge);
     void moveGap(qsizetype position);
     void ensureGap(qsizetype length);

@@ -138,7 +138,7 @@ void PadText::record(Edit edit, Merge merge)
         // a group's too (typing over a selection, a paste, a commit of an
         // input method), but not one that ended with a line break or is the
         // clean one. Typing over characters (overwrite) joins only typing.
-        if (!steps.empty() && !steps.back().edits.empty() && !(cleanStep && *cleanStep == done)) {
+        if (!steps.empty() && !(cleanStep && *cleanStep == done)) {
             Edit &last = steps.back().edits.back();
             const bool follows = !last.inserted.isEmpty() && !last.inserted.endsWith(QLatin1Char('\n'))
                                  && last.position + last.inserted.size() == edit.position
@@ -213,7 +213,7 @@ void PadText::recordRemoval(Edit edit, Merge merge)
     }
 }
 
-void PadText::recordEmptyStep()
+void PadText::recordEmptyStep(qsizetype position)
 {
     if (!undoOn || groupDepth > 0)
         return;
@@ -222,8 +222,23 @@ void PadText::recordEmptyStep()
         if (cleanStep && *cleanStep > done)
             cleanStep.reset();
     }
-    steps.push_back(Step{{}, Merge::None});
+    Edit edit;
+    edit.position = position;
+    steps.push_back(Step{{std::move(edit)}, Merge::None});
     done = steps.size();
+}
+
+std::optional<PadText::Change> PadText::emptyStepChange(const Step &step) const
+{
+    if (step.edits.size() != 1)
+        return std::nullopt;
+    const Edit &edit = step.edits.front();
+    if (!edit.removed.isEmpty() || !edit.inserted.isEmpty())
+        return std::nullopt;
+    Change change;
+    change.position = std::clamp<qsizetype>(edit.position, 0, size());
+    change.line = lineOf(change.position);
+    return change;
 }
 
 void PadText::beginGroup()
@@ -273,9 +288,9 @@ std::optional<PadText::Change> PadText::undo()
     if (!canUndo())
         return std::nullopt;
     const Step &step = steps[done - 1];
-    if (step.edits.empty()) {
+    if (const std::optional<Change> none = emptyStepChange(step)) {
         --done;
-        return std::nullopt;
+        return none;
     }
     Change last;
     for (auto edit = step.edits.rbegin(); edit != step.edits.rend(); ++edit)
@@ -289,9 +304,9 @@ std::optional<PadText::Change> PadText::redo()
     if (!canRedo())
         return std::nullopt;
     const Step &step = steps[done];
-    if (step.edits.empty()) {
+    if (const std::optional<Change> none = emptyStepChange(step)) {
         ++done;
-        return std::nullopt;
+        return none;
     }
     Change last;
     for (const Edit &edit : step.edits) {

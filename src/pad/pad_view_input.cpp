@@ -439,10 +439,11 @@ void PadView::keyPressEvent(QKeyEvent *e)
     if (e->key() == Qt::Key_Backspace && !(e->modifiers() & ~Qt::ShiftModifier)) {
         deletePrevious();
     } else if (e == QKeySequence::InsertParagraphSeparator || e == QKeySequence::InsertLineSeparator) {
-        // QPlainTextEdit takes one undo more for a break in an empty line,
-        // which changes nothing.
-        if (!hasSelection() && pad.lineLength(pad.lineOf(caret)) == 0)
-            pad.recordEmptyStep();
+        // QPlainTextEdit takes one undo more for a break typed with the
+        // caret in an empty line, which changes nothing and puts the caret
+        // after the break.
+        if (pad.lineLength(pad.lineOf(caret)) == 0)
+            pad.recordEmptyStep(caret + 1);
         replaceSelection(u"\n", Merge::None);
     } else if (e == QKeySequence::Undo || e == QKeySequence::Redo || e == QKeySequence::Cut
                || e == QKeySequence::Paste) {

@@ -41,9 +41,9 @@ void PadView::mousePressEvent(QMouseEvent *event)
     }
     dragging = true;
     // As QPlainTextEdit, an editable view brings a row it was clicked in
-    // wholly into view; a drag then scrolls only past the edge.
+    // wholly into view (not sideways); a drag then scrolls only past the edge.
     if (!readOnly)
-        ensureCursorVisible();
+        ensureCaretRowVisible();
     restartBlink();
     afterUserAction(oldCaret, oldAnchor);
     event->accept();

@@ -3,10 +3,10 @@
 // every step both must hold the same text, caret and anchor, and no step may
 // take longer than a bound (a hang ends the run with the step that hung).
 //
-// A fixed seed and a few hundred steps run by default. By hand:
+// A fixed seed and a few thousand steps run by default. By hand:
 //   ORVANE_RANDOM_SEED=n    another seed
-//   ORVANE_RANDOM_RUNS=n    how many texts (default 12)
-//   ORVANE_RANDOM_STEPS=n   steps on each (default 40)
+//   ORVANE_RANDOM_RUNS=n    how many texts (default 20)
+//   ORVANE_RANDOM_STEPS=n   steps on each (default 60)
 //   ORVANE_RANDOM_SCRIPTS=all  also right-to-left text, emoji and other
 //                           characters the font lacks, where rows of other
 //                           heights and right-to-left moves are known to part
@@ -260,6 +260,9 @@ QString replay(const Case &c, StepWatchdog &watchdog, const QString &label)
                    pair.edit.textCursor().position(), qlonglong(pair.view.anchorPosition()), pair.edit.textCursor().anchor(),
                    pair.view.verticalScrollBar()->value(), pair.edit.verticalScrollBar()->value(),
                    pair.view.verticalScrollBar()->maximum(), pair.edit.verticalScrollBar()->maximum());
+        if (qEnvironmentVariableIsSet("ORVANE_RANDOM_VERBOSE"))
+            qDebug("  across %d/%d of %d/%d", pair.view.horizontalScrollBar()->value(), pair.edit.horizontalScrollBar()->value(),
+                   pair.view.horizontalScrollBar()->maximum(), pair.edit.horizontalScrollBar()->maximum());
         if (!difference.isEmpty()) {
             if (qEnvironmentVariableIsSet("ORVANE_RANDOM_VERBOSE"))
                 qDebug("rows: %s", qPrintable(rowsOf(pair)));
@@ -338,8 +341,8 @@ void TestPadRandom::initTestCase()
 void TestPadRandom::agreesWithPlainTextEdit()
 {
     const quint32 seed = quint32(environmentNumber("ORVANE_RANDOM_SEED", 20270102));
-    const int runs = environmentNumber("ORVANE_RANDOM_RUNS", 12);
-    const int steps = environmentNumber("ORVANE_RANDOM_STEPS", 40);
+    const int runs = environmentNumber("ORVANE_RANDOM_RUNS", 20);
+    const int steps = environmentNumber("ORVANE_RANDOM_STEPS", 60);
     const bool allScripts = qgetenv("ORVANE_RANDOM_SCRIPTS") == "all";
     StepWatchdog watchdog;
     for (int run = 0; run < runs; ++run) {
