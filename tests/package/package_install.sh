@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Usage: package_install.sh BUILD SOURCE APPSTREAM_ID VERSION; runs inside an X
-# server (xvfb-run). Installs the built program into a scratch prefix with
+# server (tests/x_server.sh). Installs the built program into a scratch prefix with
 # `cmake --install` and checks the installed tree against installed_files.txt,
 # the desktop entry's file id against the one the program writes for the user,
 # and both files with the desktop validators. Then builds the Debian package
