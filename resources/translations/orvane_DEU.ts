@@ -4,14 +4,6 @@
 <context>
     <name>DesktopIntegration</name>
     <message>
-        <source>Text Viewer</source>
-        <translation>Textbetrachter</translation>
-    </message>
-    <message>
-        <source>View and edit NFO, DIZ and text files</source>
-        <translation>NFO-, DIZ- und Textdateien anzeigen und bearbeiten</translation>
-    </message>
-    <message>
         <source>%1 file</source>
         <translation>%1-Datei</translation>
     </message>
@@ -523,7 +515,7 @@
     <message>
         <source>Orvane.ENG</source>
         <extracomment>The language file&apos;s own name: &quot;Orvane.&quot; followed by its language code.</extracomment>
-        <translation>Orvane.DEU</translation>
+        <translation>orvane.DEU</translation>
     </message>
     <message>
         <source>The default language of Orvane is English, you are using a localized version.</source>
@@ -870,6 +862,18 @@
 </context>
 <context>
     <name>TformOptions</name>
+    <message>
+        <source>An extension cannot contain &quot;/&quot;: it separates the folders of a path, so no file name has it.</source>
+        <translation>Eine Endung kann kein „/“ enthalten: Es trennt die Ordner eines Pfades, daher hat es kein Dateiname.</translation>
+    </message>
+    <message>
+        <source>This extension is too long: a file name holds at most 255 bytes, so no file can have it.</source>
+        <translation>Diese Endung ist zu lang: Ein Dateiname fasst höchstens 255 Bytes, daher kann keine Datei sie haben.</translation>
+    </message>
+    <message>
+        <source>An extension cannot contain control characters such as tabs.</source>
+        <translation>Eine Endung kann keine Steuerzeichen wie Tabulatoren enthalten.</translation>
+    </message>
     <message>
         <source>Options</source>
         <translation>Optionen</translation>

@@ -344,7 +344,7 @@ void TestHelpWindows::germanLanguageFileChoosesGermanReadme()
     QVERIFY(german.load(kBuiltFolder + QStringLiteral("orvane.DEU"), QString(), QStringLiteral(""),
                         QStringLiteral("")));
     QCoreApplication::installTranslator(&german);
-    QCOMPARE(MessageText(Msg::string_languageFile), QStringLiteral("Orvane.DEU"));
+    QCOMPARE(MessageText(Msg::string_languageFile), QStringLiteral("orvane.DEU"));
 
     TformMain window(args());
     TformReadMe readMe(&window);

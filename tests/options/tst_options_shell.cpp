@@ -89,6 +89,8 @@ private slots:
     void tickFailureShowsTheRealState();
     void addRow_data();
     void addRow();
+    void addRefusesWhatNoFileNameCarries_data();
+    void addRefusesWhatNoFileNameCarries();
     void addWhileWritesDenied();
     void editRowChangesItsFlag();
     void deleteRow_data();
@@ -312,6 +314,35 @@ void TestOptionsShell::addRow()
     QVERIFY2(rows.contains(associated + (nfo ? ":yes:x" : ":no:x")), qPrintable(rows));
     // The editor hands over its text lowered.
     QCOMPARE(forms.addExtension->extensionTextBox->text(), typed.toLower());
+}
+
+void TestOptionsShell::addRefusesWhatNoFileNameCarries_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("300 characters") << QString(300, QLatin1Char('x'))
+                                    << "This extension is too long: a file name holds at most 255 bytes, so no file can have it.";
+    QTest::newRow("slash") << QStringLiteral("a/b")
+                           << "An extension cannot contain \"/\": it separates the folders of a path, so no file name has it.";
+}
+
+void TestOptionsShell::addRefusesWhatNoFileNameCarries()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    AppForms forms = openWindow();
+    TformMain &form = *forms.main;
+    const QMap<QString, QByteArray> before = snapshot(*folders);
+    QString rows;
+    runOptions(form, [&](TformOptions *d) {
+        addExtension(d, typed, true);
+        rows = rowsText(d->extListView);
+    });
+    QCOMPARE(boxTexts(), QStringList{message});
+    QCOMPARE(rows, QStringLiteral("nfo:yes:- diz:yes:- txt:no:-"));
+    QCOMPARE(form.settings().associationString.value, QStringLiteral("nfo,1;diz,1;txt,0;"));
+    // No key in the hive, no file on the desktop.
+    QCOMPARE(snapshot(*folders), before);
 }
 
 void TestOptionsShell::addWhileWritesDenied()
