@@ -257,6 +257,14 @@
 <context>
     <name>TformMain</name>
     <message>
+        <source>System: %1</source>
+        <translation>System: %1</translation>
+    </message>
+    <message>
+        <source>What happened, and what did you expect?</source>
+        <translation>Was ist geschehen, und was haben Sie erwartet?</translation>
+    </message>
+    <message>
         <source>Text file (*.txt)|*.txt|nfo file (*.nfo)|*.nfo|diz file (*.diz)|*.diz|All files (*.*)|*.*</source>
         <translation>Textdatei (*.txt)|*.txt|NFO-Datei (*.nfo)|*.nfo|DIZ-Datei (*.diz)|*.diz|Alle Dateien (*.*)|*.*</translation>
     </message>
