@@ -1,18 +1,13 @@
 #pragma once
 
-#include "pad/pad_cells.h"
-#include "pad/pad_rows.h"
+#include "pad/pad_geometry.h"
 #include "pad/pad_text.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
-#include <QHash>
 #include <QTextLayout>
 
-#include <cmath>
-#include <memory>
 #include <optional>
-#include <vector>
 
 class QMenu;
 class QMimeData;
@@ -30,6 +25,10 @@ class QTimer;
 // Wrapped rows are counted lazily into a PadRows: a query counts the lines
 // it needs, and a large document is counted in the background, the scroll
 // bar covering the rows known so far.
+//
+// Where rows stand is a PadGeometry's and drawing them a PadDrawing's; the
+// view keeps the caret, the selection, the scroll bars and the edits, and
+// takes the input (keys, mouse, input methods, drops, clipboard).
 class PadView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -53,13 +52,13 @@ public:
     void insertPlainText(const QString &text);
     bool isUndoAvailable() const { return pad.canUndo(); }
     bool isRedoAvailable() const { return pad.canRedo(); }
-    qreal documentMargin() const { return margin; }
+    qreal documentMargin() const { return geo.margin(); }
     // Undo, Redo, Cut, Copy, Paste, Delete and Select All as QPlainTextEdit
     // offers them; the caller owns the menu.
     QMenu *createStandardContextMenu();
 
     void setTabStopDistance(qreal distance);
-    qreal tabStopDistance() const { return tabStop; }
+    qreal tabStopDistance() const { return geo.tabStop(); }
     // The caret's width in pixels, 1 by default; 0 hides it.
     void setCursorWidth(int width);
     int cursorWidth() const { return caretPixels; }
@@ -69,7 +68,7 @@ public:
     void setReadOnly(bool on);
     bool isReadOnly() const { return readOnly; }
 
-    bool wordWrap() const { return wrapOn; }
+    bool wordWrap() const { return geo.wrap(); }
     void setWordWrap(bool on);
 
     // Display rows: without wrap a row is a line. rowCount() counts every
@@ -83,9 +82,9 @@ public:
     qsizetype rowStart(int row);
     qsizetype rowLength(int row);
     // The first row whose middle is in view, and scrolling a row to the top.
-    int firstVisibleRow() const { return topLine; }
+    int firstVisibleRow() const { return geo.topRow(); }
     void setFirstVisibleRow(int row);
-    int firstVisibleLine() const { return topLine; }
+    int firstVisibleLine() const { return geo.topRow(); }
     // The caret's top left at a position, in viewport coordinates, also for
     // rows out of view; none for a position outside the text.
     std::optional<QPoint> pointOfPosition(qsizetype position);
@@ -153,14 +152,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The accessibility interface reads the view's text, caret and geometry.
+    friend class PadAccessible;
+
     enum class Move { Left, Right, WordLeft, WordRight, Up, Down, LineStart, LineEnd, BlockStart, BlockEnd, Start, End };
-    // A row of a line as a line of a layout: position 0 of the layout is
-    // `base` in the line.
-    struct RowLayout {
-        QTextLayout *layout = nullptr;
-        int index = 0;
-        qsizetype base = 0;
-    };
 
     void textEdited(const PadText::Change &change);
     void fontChanged();
@@ -171,70 +166,19 @@ private:
     void ensureVisibleRow(int line, int sub);
     void scrollPage(bool down, qreal *lastY);
     void pageUpDown(bool down, bool keep);
+    int scrollX() const;
 
-    bool isCell(QChar c) const;
-    bool isCellLine(int line) const;
-    QTextLayout *lineLayout(int line) const;
-    // preeditAt: where the text being composed goes, -1 none.
-    std::unique_ptr<QTextLayout> makeLayout(QString text, qreal x, int preeditAt = -1, bool wrapped = false) const;
-    qreal columnX(int line, qsizetype column) const; // content x, margin included
-    qsizetype columnAt(int line, qreal x) const;
-    qreal measureLine(int line) const;
-    void drawRow(QPainter &painter, int line, qreal top, const QRect &clip, bool caretShown);
-    void drawWrappedLine(QPainter &painter, int line, int firstSub, qreal top, const QRect &clip, bool caretShown);
-    // The caret as drawn: where a drop would go while text is dragged over.
-    qsizetype shownCaret() const { return dropCaret >= 0 ? dropCaret : caret; }
-    QList<QTextLayout::FormatRange> selectionsOf(qsizetype start, qsizetype length, bool caretShown) const;
-
-    // Word wrap.
-    qreal wrapWidth() const;
+    // Word wrap: counted at once or in slices from the event loop.
     void resetWrap();
     void scheduleWrap();
     void wrapSlice();
-    int countLine(int line) const;
-    void syncRows() const;
-    // Row starts of a long line of cells counted without a layout; null
-    // when the line is laid out instead.
-    const std::vector<qsizetype> *countedStarts(int line) const;
-    int lineRows(int line) const; // exact
-    qsizetype subStart(int line, int sub) const; // in the line
-    qsizetype subLength(int line, int sub) const;
-    int subOf(int line, qsizetype column) const;
-    RowLayout rowLayout(int line, int sub) const;
-    // Counts lines from the top through `line`, reporting work when many.
-    void countThrough(int line) const;
-    int firstRowOf(int line) const; // exact
-    PadRows::Place placeOfRow(int row) const; // exact, clamped
-    void refreshTop() const;
-    qreal caretX(qsizetype position) const; // content x
-    qsizetype positionInRow(int line, int sub, qreal x, bool onCharacter) const;
-    qreal rowY(int line, int sub) const; // viewport y of a row's top
-    std::optional<qsizetype> verticalMove(qsizetype position, bool up, qreal x) const;
 
-    int rowTop(int line) const; // viewport y of a line's top
-    // How far the top line's top stands above the view, as QPlainTextEdit
-    // has it: the bottom of the text of the row before the top one (the top
-    // margin's negative on the first row), less the fraction of a pixel its
-    // last scroll left over. topOffset leaves the fraction out.
-    qreal topOffset(int line, int sub) const;
-    qreal topShift() const { return topOffset(topBlock, topSub) + topFracture; }
-    // The viewport y of the top row's top.
-    qreal contentTop() const { return qreal(topSub) * rowHeight - topShift(); }
-    // Moves the top as a scroll of QPlainTextEdit does, keeping the fraction.
-    void moveTop(int line, int sub);
-    // QPlainTextEdit places the caret with the offset cut to whole pixels,
-    // while it draws with the fractional one.
-    qreal caretTop(qreal y) const { return y + topShift() - std::trunc(topShift()); }
-    qreal lineBottomExtra(int line) const { return line == pad.lineCount() - 1 ? margin : 0; }
-
+    // The caret as drawn: where a drop would go while text is dragged over.
+    qsizetype shownCaret() const { return dropCaret >= 0 ? dropCaret : caret; }
     // The caret position nearest to a point of the viewport as the mouse
     // hits it.
     qsizetype hitAt(const QPointF &viewportPoint, int *row = nullptr);
 
-    qsizetype nextGrapheme(qsizetype position) const;
-    qsizetype previousGrapheme(qsizetype position) const;
-    qsizetype nextWord(qsizetype position) const;
-    qsizetype previousWord(qsizetype position) const;
     qsizetype moved(Move move, bool *ok) const;
     bool moveCursor(Move move, bool keep);
 
@@ -252,27 +196,16 @@ private:
     void setClipboardSelection();
     void pasteFrom(int mode); // a QClipboard::Mode
     void deleteSelected();
-    qsizetype wordStart(qsizetype position) const;
-    qsizetype wordEnd(qsizetype position) const;
     void extendByWords(qsizetype position, qreal x);
     void setDropCaret(qsizetype position);
     void autoScrollStep();
 
     PadText pad;
+    PadGeometry geo{pad};
     qsizetype caret = 0;
     qsizetype anchor = 0;
     qreal stickyX = -1; // content x kept by Up/Down and page moves
-    // The top row, its line and its row in that line. Wrapped rows of lines
-    // above may be counted later: the line and sub-row stay, the number
-    // follows.
-    mutable int topLine = 0;
-    mutable int topBlock = 0;
-    mutable int topSub = 0;
-    // What QPlainTextEdit keeps of a scroll that did not come to whole
-    // pixels: its rows stand off the top row's offset by this much.
-    mutable qreal topFracture = 0;
     bool syncingBar = false;
-    qreal tabStop = 80;
     bool overwrite = false;
     int caretPixels = 1;
     bool readOnly = false;
@@ -297,32 +230,6 @@ private:
     int preeditCursor = 0;
     QList<QTextLayout::FormatRange> preeditFormats;
 
-    // Geometry of the font, as the plain-text layout has it.
-    qreal margin = 4;
-    int rowHeight = 0;
-    qreal naturalRowHeight = 0; // the row's height before it is rounded up
-    qreal advance = 0;
-    qint64 advance64 = 0; // advance in 1/64 px, as the layout adds it up
-    bool cellsByCount = false;
-
-    // Whole-line layouts of the lines near the view.
-    mutable QHash<int, std::shared_ptr<QTextLayout>> layouts;
-    // Which lines are long lines of one-cell characters: -1 unknown.
-    mutable QHash<int, int> cellLines;
-    mutable PadCells cells;
-    // Natural widths of the lines measured so far (-1 not yet), as the
-    // plain-text layout knows only the lines it has laid out.
-    mutable std::vector<float> widths;
-    mutable qreal widest = 0;
-
-    bool wrapOn = false;
-    mutable PadRows rows;
     QTimer *wrapTimer = nullptr;
-    int wrappedWidth = -1;
-    mutable bool reporting = false;
     Qt::ScrollBarPolicy unwrappedPolicies[2] = {Qt::ScrollBarAsNeeded, Qt::ScrollBarAsNeeded};
-    mutable QHash<int, std::shared_ptr<std::vector<qsizetype>>> countStarts; // empty: not countable
-    // Layouts of rows of long counted lines, each with the row after it, by
-    // the row's start in the text.
-    mutable QHash<qsizetype, std::shared_ptr<QTextLayout>> windows;
 };

@@ -4,6 +4,7 @@
 // runs without spaces must have.
 
 #include "editor/Tmemopad.h"
+#include "support/test_font.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -15,14 +16,6 @@
 #include <QVector>
 
 #include <memory>
-
-inline QFont testFont()
-{
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setPixelSize(16);
-    font.setStyleHint(QFont::TypeWriter);
-    return font;
-}
 
 inline std::unique_ptr<TMemoPad> makeMemo(int width = 320, int height = 300)
 {

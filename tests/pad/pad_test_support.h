@@ -2,11 +2,18 @@
 // Driving a PadView and a QPlainTextEdit alike in the view's tests: focus,
 // pictures, keys and block art.
 
+#include "support/test_font.h"
+
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPlainTextEdit>
 #include <QString>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QWidget>
 #include <QtTest>
 

@@ -2,7 +2,6 @@
 // and text: the same pixels, geometry, text, caret and selection after the
 // same keys.
 #include "pad/pad_view.h"
-#include "editor/memo_test_support.h"
 #include "pad_test_support.h"
 
 #include <QApplication>

@@ -4,7 +4,6 @@
 // and the rows counted from characters against QTextLayout's own lines.
 #include "pad/pad_cells.h"
 #include "pad/pad_view.h"
-#include "editor/memo_test_support.h"
 #include "pad_test_support.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -1,0 +1,607 @@
+// The view's input: keys and caret moves, pages, the mouse, drops, the
+// clipboard and the X11 selection, input methods, the context menu.
+#include "pad/pad_view.h"
+
+#include "pad/pad_moves.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// Surrounding text given to an input method in a long line: this much
+// around the caret.
+constexpr qsizetype LongLine = 4096;
+
+QString normalizeBreaks(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+using namespace PadMoves;
+
+// ---------------------------------------------------------------- clipboard
+
+void PadView::insertPlainText(const QString &text)
+{
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+    const QString normalized = normalizeBreaks(text);
+    // Like typing it joins the typing before it, unless it breaks a line.
+    const bool breaks = normalized.contains(QLatin1Char('\n'));
+    replaceSelection(normalized, breaks ? PadText::Merge::None : PadText::Merge::Typing);
+    afterUserAction(oldCaret, oldAnchor);
+}
+
+QMimeData *PadView::createMimeDataFromSelection() const
+{
+    auto *data = new QMimeData;
+    data->setText(selectedText());
+    return data;
+}
+
+bool PadView::canInsertFromMimeData(const QMimeData *source) const
+{
+    return source->hasText() && !source->text().isEmpty();
+}
+
+void PadView::insertFromMimeData(const QMimeData *source)
+{
+    if (readOnly || !source)
+        return;
+    const QString text = normalizeBreaks(source->text());
+    if (text.isEmpty())
+        return;
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+    replaceSelection(text, PadText::Merge::None);
+    afterUserAction(oldCaret, oldAnchor);
+    ensureCursorVisible();
+}
+
+void PadView::copy()
+{
+    if (hasSelection())
+        QGuiApplication::clipboard()->setMimeData(createMimeDataFromSelection());
+}
+
+void PadView::cut()
+{
+    if (readOnly || !hasSelection())
+        return;
+    copy();
+    deleteSelected();
+}
+
+void PadView::deleteSelected()
+{
+    if (readOnly || !hasSelection())
+        return;
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+    replaceSelection(QStringView(), PadText::Merge::None);
+    afterUserAction(oldCaret, oldAnchor);
+    ensureCursorVisible();
+}
+
+void PadView::paste()
+{
+    pasteFrom(QClipboard::Clipboard);
+}
+
+void PadView::pasteFrom(int mode)
+{
+    if (readOnly)
+        return;
+    if (const QMimeData *data = QGuiApplication::clipboard()->mimeData(QClipboard::Mode(mode)))
+        insertFromMimeData(data);
+}
+
+void PadView::setClipboardSelection()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (hasSelection() && clipboard->supportsSelection())
+        clipboard->setMimeData(createMimeDataFromSelection(), QClipboard::Selection);
+}
+
+void PadView::selectAll()
+{
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+    setCaret(0, pad.size());
+    afterUserAction(oldCaret, oldAnchor);
+}
+
+// ---------------------------------------------------------------- moves
+
+qsizetype PadView::moved(Move move, bool *ok) const
+{
+    *ok = true;
+    const int line = pad.lineOf(caret);
+    switch (move) {
+    case Move::Left:
+        return previousGrapheme(pad, caret);
+    case Move::Right:
+        return nextGrapheme(pad, caret);
+    case Move::WordLeft:
+        return previousWord(pad, caret);
+    case Move::WordRight:
+        return nextWord(pad, caret);
+    case Move::LineStart:
+        if (geo.wrap()) {
+            const qsizetype start = pad.lineStart(line);
+            return start + geo.subStart(line, geo.subOf(line, caret - start));
+        }
+        return pad.lineStart(line);
+    case Move::BlockStart:
+        return pad.lineStart(line);
+    case Move::LineEnd:
+        if (geo.wrap()) {
+            // QTextCursor's end of a row: before the space a row ends with,
+            // unless it is the line's last row; a row broken inside a word
+            // ends where the next begins.
+            const qsizetype start = pad.lineStart(line);
+            const int sub = geo.subOf(line, caret - start);
+            const qsizetype length = geo.subLength(line, sub);
+            if (length == 0)
+                return pad.lineEnd(line);
+            qsizetype to = start + geo.subStart(line, sub) + length;
+            if (sub < geo.lineRows(line) - 1 && pad.at(to - 1).isSpace())
+                --to;
+            return to;
+        }
+        return pad.lineEnd(line);
+    case Move::BlockEnd:
+        return pad.lineEnd(line);
+    case Move::Start:
+        return 0;
+    case Move::End:
+        return pad.size();
+    case Move::Up:
+    case Move::Down: {
+        const qreal x = stickyX >= 0 ? stickyX : geo.caretX(caret);
+        if (geo.wrap()) {
+            const std::optional<qsizetype> to = geo.verticalMove(caret, move == Move::Up, x);
+            *ok = to.has_value();
+            return to.value_or(caret);
+        }
+        const int target = move == Move::Up ? line - 1 : line + 1;
+        if (target < 0 || target >= pad.lineCount()) {
+            *ok = false;
+            return caret;
+        }
+        return pad.lineStart(target) + geo.columnAt(target, x);
+    }
+    }
+    return caret;
+}
+
+bool PadView::moveCursor(Move move, bool keep)
+{
+    // A collapsing Left or Right goes to the selection's edge.
+    if (!keep && caret != anchor && (move == Move::Left || move == Move::Right)) {
+        const qsizetype to = move == Move::Left ? std::min(caret, anchor) : std::max(caret, anchor);
+        setCaret(to, to);
+        return true;
+    }
+    bool ok = false;
+    const bool vertical = move == Move::Up || move == Move::Down;
+    if (vertical && stickyX < 0)
+        stickyX = geo.caretX(caret);
+    const qsizetype to = moved(move, &ok);
+    if (!ok)
+        return false;
+    setCaret(keep ? anchor : to, to, vertical);
+    return true;
+}
+
+void PadView::pageUpDown(bool down, bool keep)
+{
+    // QPlainTextEdit's page moves: the view scrolls by a page of whole rows
+    // and the caret moves by rows, keeping its x, to where it was on screen.
+    ensureCursorVisible();
+    if (!pageYValid) {
+        const int line = pad.lineOf(caret);
+        pageY = geo.wrap() ? geo.rowY(line, geo.subOf(line, caret - pad.lineStart(line))) : cursorRect().top();
+    }
+    qreal lastY = pageY;
+    scrollPage(down, &lastY);
+    if (stickyX < 0)
+        stickyX = geo.caretX(caret);
+    const qreal x = stickyX;
+    qsizetype position = caret;
+    const auto yOf = [&](qsizetype p) {
+        const int line = pad.lineOf(p);
+        return geo.rowY(line, geo.subOf(line, p - pad.lineStart(line)));
+    };
+    if (geo.wrap()) {
+        for (;;) {
+            const std::optional<qsizetype> next = geo.verticalMove(position, !down, x);
+            if (!next)
+                break;
+            position = *next;
+            if (down ? !(yOf(position) < lastY) : !(yOf(position) > lastY))
+                break;
+        }
+    } else {
+        const int lines = pad.lineCount();
+        int line = pad.lineOf(caret);
+        // The caret's y against the page's, in the coordinates of the new top.
+        const auto lineY = [&](int l) { return qreal(l - geo.topRow()) * geo.rowHeight() + geo.contentTop(); };
+        if (down) {
+            while (line + 1 < lines) {
+                ++line;
+                if (lineY(line) >= lastY)
+                    break;
+            }
+        } else {
+            while (line > 0) {
+                --line;
+                if (lineY(line) <= lastY)
+                    break;
+            }
+        }
+        if (line != pad.lineOf(caret))
+            position = pad.lineStart(line) + geo.columnAt(line, x);
+    }
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+    setCaret(keep ? anchor : position, position, true);
+    stickyX = x;
+    afterUserAction(oldCaret, oldAnchor);
+    pageYValid = true;
+    pageY = lastY;
+}
+
+// ---------------------------------------------------------------- events
+
+bool PadView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Keys the editor handles itself are not left to shortcuts.
+        auto *key = static_cast<QKeyEvent *>(event);
+        static const QKeySequence::StandardKey own[] = {
+            QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Redo, QKeySequence::Undo,
+            QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord, QKeySequence::MoveToStartOfDocument,
+            QKeySequence::MoveToEndOfDocument, QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord,
+            QKeySequence::SelectStartOfLine, QKeySequence::SelectEndOfLine, QKeySequence::SelectStartOfBlock,
+            QKeySequence::SelectEndOfBlock, QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument,
+            QKeySequence::SelectAll, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+            QKeySequence::DeleteEndOfLine, QKeySequence::MoveToStartOfLine, QKeySequence::MoveToEndOfLine};
+        for (QKeySequence::StandardKey k : own) {
+            if (key->matches(k)) {
+                key->accept();
+                return true;
+            }
+        }
+        if (!readOnly && key->modifiers() == Qt::NoModifier && !key->text().isEmpty()) {
+            key->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+bool PadView::focusNextPrevChild(bool next)
+{
+    if (!readOnly)
+        return false; // Tab is typed
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void PadView::keyPressEvent(QKeyEvent *e)
+{
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+
+    // The order of QPlainTextEdit and its text control.
+    if (e == QKeySequence::SelectPreviousPage || e == QKeySequence::SelectNextPage
+        || e == QKeySequence::MoveToPreviousPage || e == QKeySequence::MoveToNextPage) {
+        e->accept();
+        const bool down = e == QKeySequence::SelectNextPage || e == QKeySequence::MoveToNextPage;
+        const bool keep = e == QKeySequence::SelectPreviousPage || e == QKeySequence::SelectNextPage;
+        pageUpDown(down, keep);
+        if (keep)
+            setClipboardSelection();
+        restartBlink();
+        return;
+    }
+    if (e == QKeySequence::SelectAll) {
+        e->accept();
+        selectAll();
+        setClipboardSelection();
+        return;
+    }
+    if (e == QKeySequence::Copy) {
+        e->accept();
+        copy();
+        return;
+    }
+
+    struct Binding {
+        QKeySequence::StandardKey key;
+        Move move;
+        bool keep;
+    };
+    static const Binding moves[] = {
+        {QKeySequence::MoveToNextChar, Move::Right, false},
+        {QKeySequence::MoveToPreviousChar, Move::Left, false},
+        {QKeySequence::SelectNextChar, Move::Right, true},
+        {QKeySequence::SelectPreviousChar, Move::Left, true},
+        {QKeySequence::SelectNextWord, Move::WordRight, true},
+        {QKeySequence::SelectPreviousWord, Move::WordLeft, true},
+        {QKeySequence::SelectStartOfLine, Move::LineStart, true},
+        {QKeySequence::SelectEndOfLine, Move::LineEnd, true},
+        {QKeySequence::SelectStartOfBlock, Move::BlockStart, true},
+        {QKeySequence::SelectEndOfBlock, Move::BlockEnd, true},
+        {QKeySequence::SelectStartOfDocument, Move::Start, true},
+        {QKeySequence::SelectEndOfDocument, Move::End, true},
+        {QKeySequence::SelectPreviousLine, Move::Up, true},
+        {QKeySequence::SelectNextLine, Move::Down, true},
+        {QKeySequence::MoveToNextWord, Move::WordRight, false},
+        {QKeySequence::MoveToPreviousWord, Move::WordLeft, false},
+        {QKeySequence::MoveToEndOfBlock, Move::BlockEnd, false},
+        {QKeySequence::MoveToStartOfBlock, Move::BlockStart, false},
+        {QKeySequence::MoveToNextLine, Move::Down, false},
+        {QKeySequence::MoveToPreviousLine, Move::Up, false},
+        {QKeySequence::MoveToStartOfLine, Move::LineStart, false},
+        {QKeySequence::MoveToEndOfLine, Move::LineEnd, false},
+        {QKeySequence::MoveToStartOfDocument, Move::Start, false},
+        {QKeySequence::MoveToEndOfDocument, Move::End, false},
+    };
+    for (const Binding &b : moves) {
+        if (e == b.key) {
+            moveCursor(b.move, b.keep);
+            ensureCursorVisible();
+            afterUserAction(oldCaret, oldAnchor);
+            setClipboardSelection();
+            e->accept();
+            restartBlink();
+            return;
+        }
+    }
+
+    if (readOnly) {
+        if (e->key() == Qt::Key_Space) {
+            e->accept();
+            verticalScrollBar()->triggerAction(e->modifiers() & Qt::ShiftModifier
+                                                   ? QAbstractSlider::SliderPageStepSub
+                                                   : QAbstractSlider::SliderPageStepAdd);
+            return;
+        }
+        e->ignore();
+        QAbstractScrollArea::keyPressEvent(e);
+        return;
+    }
+
+    using Merge = PadText::Merge;
+    const auto deletePrevious = [&] {
+        if (hasSelection()) {
+            replaceSelection(QStringView(), Merge::None);
+        } else if (caret > 0) {
+            // One code unit, or both halves of a surrogate pair.
+            qsizetype from = caret - 1;
+            if (pad.at(from).isLowSurrogate() && from > 0 && pad.at(from - 1).isHighSurrogate())
+                --from;
+            removeRange(from, caret, Merge::Backspace);
+        }
+    };
+    const auto deleteNext = [&] {
+        if (hasSelection())
+            replaceSelection(QStringView(), Merge::None);
+        else if (caret < pad.size())
+            removeRange(caret, nextGrapheme(pad, caret), Merge::Delete);
+    };
+
+    if (e->key() == Qt::Key_Backspace && !(e->modifiers() & ~Qt::ShiftModifier)) {
+        deletePrevious();
+    } else if (e == QKeySequence::InsertParagraphSeparator || e == QKeySequence::InsertLineSeparator) {
+        replaceSelection(u"\n", Merge::None);
+    } else if (e == QKeySequence::Undo || e == QKeySequence::Redo || e == QKeySequence::Cut
+               || e == QKeySequence::Paste) {
+        // These send their own signals.
+        if (e == QKeySequence::Undo) {
+            undo();
+        } else if (e == QKeySequence::Redo) {
+            redo();
+        } else if (e == QKeySequence::Cut) {
+            cut();
+        } else {
+            const bool fromSelection = QGuiApplication::clipboard()->supportsSelection()
+                                       && e->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)
+                                       && e->key() == Qt::Key_Insert;
+            pasteFrom(fromSelection ? QClipboard::Selection : QClipboard::Clipboard);
+        }
+        e->accept();
+        restartBlink();
+        ensureCursorVisible();
+        setClipboardSelection();
+        return;
+    } else if (e == QKeySequence::Delete) {
+        deleteNext();
+    } else if (e == QKeySequence::Backspace) {
+        deletePrevious();
+    } else if (e == QKeySequence::DeleteEndOfWord) {
+        if (hasSelection())
+            replaceSelection(QStringView(), Merge::None);
+        else
+            removeRange(caret, nextWord(pad, caret), Merge::None);
+    } else if (e == QKeySequence::DeleteStartOfWord) {
+        if (hasSelection())
+            replaceSelection(QStringView(), Merge::None);
+        else
+            removeRange(previousWord(pad, caret), caret, Merge::None);
+    } else if (e == QKeySequence::DeleteEndOfLine) {
+        if (hasSelection())
+            replaceSelection(QStringView(), Merge::None);
+        else
+            removeRange(caret, pad.lineEnd(pad.lineOf(caret)), Merge::None);
+    } else {
+        const QString typed = e->text();
+        bool acceptable = !typed.isEmpty();
+        if (acceptable) {
+            const QChar c = typed.at(0);
+            const Qt::KeyboardModifiers mods = e->modifiers();
+            if (c.category() == QChar::Other_Format)
+                acceptable = true;
+            else if (mods == Qt::ControlModifier || mods == (Qt::ShiftModifier | Qt::ControlModifier))
+                acceptable = false;
+            else
+                acceptable = c.isPrint() || c.category() == QChar::Other_PrivateUse
+                             || (c.isHighSurrogate() && typed.size() > 1 && typed.at(1).isLowSurrogate())
+                             || c == QLatin1Char('\t');
+        }
+        if (!acceptable) {
+            e->ignore();
+            QAbstractScrollArea::keyPressEvent(e);
+            return;
+        }
+        if (overwrite && !hasSelection() && caret < pad.lineEnd(pad.lineOf(caret))) {
+            beginEdit();
+            pad.beginGroup();
+            pad.remove(caret, nextGrapheme(pad, caret) - caret);
+            pad.insert(caret, typed);
+            pad.endGroup();
+            endEdit();
+            setCaret(caret, caret);
+        } else {
+            replaceSelection(typed, Merge::Typing);
+        }
+    }
+    e->accept();
+    restartBlink();
+    ensureCursorVisible();
+    afterUserAction(oldCaret, oldAnchor);
+    setClipboardSelection();
+}
+
+void PadView::restartBlink()
+{
+    caretOn = hasFocus();
+    blink.stop();
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (caretOn && flash >= 2)
+        blink.start(flash / 2, this);
+    const int line = pad.lineOf(caret);
+    updateLines(line, line);
+}
+
+void PadView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    restartBlink();
+}
+
+void PadView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    blink.stop();
+    caretOn = false;
+    viewport()->update();
+}
+
+void PadView::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == blink.timerId()) {
+        caretOn = !caretOn;
+        viewport()->update(cursorRect().adjusted(-5, 0, 5, 0));
+        return;
+    }
+    if (event->timerId() == autoScroll.timerId()) {
+        autoScrollStep();
+        return;
+    }
+    QAbstractScrollArea::timerEvent(event);
+}
+
+void PadView::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (readOnly) {
+        event->ignore();
+        return;
+    }
+    const qsizetype oldCaret = caret;
+    const qsizetype oldAnchor = anchor;
+    if (!event->commitString().isEmpty() || event->replacementLength()) {
+        if (event->replacementLength() && !hasSelection()) {
+            const qsizetype from = std::clamp<qsizetype>(caret + event->replacementStart(), 0, pad.size());
+            const qsizetype to = std::clamp<qsizetype>(from + event->replacementLength(), 0, pad.size());
+            setCaret(from, to);
+        }
+        replaceSelection(event->commitString(), PadText::Merge::Typing);
+    }
+    preedit = event->preeditString();
+    preeditCursor = int(preedit.size());
+    preeditFormats.clear();
+    for (const QInputMethodEvent::Attribute &a : event->attributes()) {
+        if (a.type == QInputMethodEvent::Cursor) {
+            preeditCursor = std::clamp(a.start, 0, int(preedit.size()));
+        } else if (a.type == QInputMethodEvent::TextFormat) {
+            const QTextCharFormat format = qvariant_cast<QTextFormat>(a.value).toCharFormat();
+            if (format.isValid())
+                preeditFormats.append({a.start, a.length, format});
+        }
+    }
+    event->accept();
+    ensureCursorVisible();
+    afterUserAction(oldCaret, oldAnchor);
+    const int line = pad.lineOf(caret);
+    updateLines(line, line);
+}
+
+QVariant PadView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // Surrounding text is the caret's line, or the part of a long line
+    // around the caret.
+    const int line = pad.lineOf(caret);
+    const qsizetype start = pad.lineStart(line);
+    const qsizetype end = pad.lineEnd(line);
+    const qsizetype from = end - start > LongLine ? std::max(start, caret - LongLine / 2) : start;
+    const qsizetype to = end - start > LongLine ? std::min(end, caret + LongLine / 2) : end;
+    switch (query) {
+    case Qt::ImEnabled:
+        return !readOnly;
+    case Qt::ImCursorRectangle:
+        return cursorRect();
+    case Qt::ImAnchorRectangle:
+        return geo.anchorRect(anchor, scrollX());
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorPosition:
+        return int(caret - from);
+    case Qt::ImAnchorPosition:
+        return int(std::clamp(anchor, from, to) - from);
+    case Qt::ImSurroundingText:
+        return pad.mid(from, to - from);
+    case Qt::ImCurrentSelection:
+        return selectedText();
+    case Qt::ImHints:
+        return int(inputMethodHints());
+    case Qt::ImMaximumTextLength:
+        return QVariant();
+    case Qt::ImAbsolutePosition:
+        return qlonglong(caret);
+    case Qt::ImReadOnly:
+        return readOnly;
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
