@@ -10,7 +10,8 @@
 # lintian finds nothing but the font files' names. Finally, with the prefix on
 # XDG_DATA_DIRS as a package puts it, GIO lists the installed entry for
 # text/x-nfo and text/plain before and after the program's first start, which
-# writes an entry of the user's with the same id that hides nothing of it.
+# writes an entry of the user's with the same id that hides nothing of it
+# and drops out once the program is removed.
 set -u
 build=$1
 source=$2
@@ -182,3 +183,12 @@ while IFS= read -r line; do
 done <"$installed"
 out=$(desktop-file-validate "$user_entry" 2>&1) || fail "desktop-file-validate fails the user's entry: $out"
 echo "package: gio mime lists $shell_id for text/x-nfo and text/plain before and after the first start"
+
+# Once the package is gone, the entry the user kept offers nothing.
+rm -rf "$prefix"
+update-desktop-database "$XDG_DATA_HOME/applications" 2>/dev/null
+for type in text/x-nfo text/plain; do
+  gio mime "$type" 2>&1 | grep -q "^[[:space:]]*$shell_id\$" \
+    && fail "with the program removed, gio mime $type still lists $shell_id"
+done
+echo "package: with the program removed, the user's entry is listed no more"
