@@ -6,6 +6,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <utility>
 
 namespace desktopfiles {
 
@@ -232,23 +233,34 @@ bool isOurKey(const QByteArray &key)
     return ours.contains(baseKey(key));
 }
 
-} // namespace
-
-QByteArray desktopEntryText(const QByteArray &installedEntry, const DesktopEntry &entry)
+// The key lines of an entry's [Desktop Entry] group, with their keys.
+QList<std::pair<QByteArray, KeyLine>> entryGroupKeys(const QByteArray &text)
 {
-    QByteArray text = "[Desktop Entry]\n";
+    QList<std::pair<QByteArray, KeyLine>> keys;
     bool inEntry = false;
-    bool sawType = false;
-    for (const QByteArray &line : Lines(installedEntry).lines) {
+    for (const QByteArray &line : Lines(text).lines) {
         if (const std::optional<QByteArray> group = groupHeader(line)) {
             inEntry = *group == "Desktop Entry";
             continue;
         }
         const std::optional<KeyLine> key = keyLine(line);
-        if (!inEntry || !key || isOurKey(key->key))
+        if (inEntry && key)
+            keys.append({content(line), *key});
+    }
+    return keys;
+}
+
+} // namespace
+
+QByteArray desktopEntryText(const QByteArray &installedEntry, const DesktopEntry &entry)
+{
+    QByteArray text = "[Desktop Entry]\n";
+    bool sawType = false;
+    for (const auto &[line, key] : entryGroupKeys(installedEntry)) {
+        if (isOurKey(key.key))
             continue;
-        sawType = sawType || key->key == "Type";
-        text += content(line) + '\n';
+        sawType = sawType || key.key == "Type";
+        text += line + '\n';
     }
     if (!sawType)
         text += "Type=Application\n";
@@ -270,16 +282,11 @@ QByteArray desktopEntryText(const QByteArray &installedEntry, const DesktopEntry
 QStringList entryMimeTypes(const QByteArray &text)
 {
     QStringList types;
-    bool inEntry = false;
-    for (const QByteArray &line : Lines(text).lines) {
-        if (const std::optional<QByteArray> group = groupHeader(line)) {
-            inEntry = *group == "Desktop Entry";
-            continue;
-        }
-        const std::optional<KeyLine> key = keyLine(line);
-        if (inEntry && key && key->key == "MimeType") {
+    for (const auto &entryKey : entryGroupKeys(text)) {
+        const KeyLine &key = entryKey.second;
+        if (key.key == "MimeType") {
             types.clear();
-            for (const QByteArray &type : key->value.split(';')) {
+            for (const QByteArray &type : key.value.split(';')) {
                 if (!trimmedBlanks(type).isEmpty())
                     types.append(QString::fromUtf8(trimmedBlanks(type)));
             }
