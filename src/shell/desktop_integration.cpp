@@ -182,8 +182,9 @@ bool syncOpenWithEntry(const Folders &f, const Record &r)
     return readAll(path) == text || writeFile(path, text);
 }
 
-// The cache of the applications folder; one that only our entries made
-// goes with them.
+// The cache of the applications folder, which GLib needs to see the entries'
+// types. One that only our entries made goes with them; one that lists other
+// entries by now serves them and stays.
 void refreshDesktop(const Folders &f, Record &r)
 {
     const bool hadCache = pathTaken(f.mimeInfoCache());
