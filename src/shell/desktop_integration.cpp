@@ -93,8 +93,11 @@ bool entriesNeeded(const Record &r)
 bool syncLauncher(const Folders &f, Record &r)
 {
     const QString path = f.launcher();
-    const bool wanted = entriesNeeded(r) && !desktopfiles::isPlainArgument(r.program)
-                        && desktopfiles::isPlainArgument(path);
+    // Where the link's own path needs quotes too (a home folder with blanks),
+    // it still helps GLib, which cannot take a '%' in a program's path.
+    const bool better = desktopfiles::isPlainArgument(path)
+                        || (r.program.contains(QLatin1Char('%')) && !path.contains(QLatin1Char('%')));
+    const bool wanted = entriesNeeded(r) && !desktopfiles::isPlainArgument(r.program) && better;
     struct stat status {};
     const bool ours = r.launcher && r.launcher->path == path && pathTaken(path, &status) && S_ISLNK(status.st_mode)
                       && linkTarget(path) == r.launcher->target;

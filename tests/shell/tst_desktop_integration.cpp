@@ -36,6 +36,8 @@ private slots:
 
     void entriesPassDesktopFileValidate_data();
     void entriesPassDesktopFileValidate();
+    void launcherInAHomeWithBlanks_data();
+    void launcherInAHomeWithBlanks();
     void installedIconIsNamedByTheTheme();
     void defaultSetAndGivenBack_data();
     void defaultSetAndGivenBack();
@@ -179,6 +181,31 @@ void TestDesktopIntegration::entriesPassDesktopFileValidate()
     QVERIFY(RemoveEditWithVerb());
     QVERIFY(!QFileInfo(launcher).isSymLink());
     QVERIFY(!QFileInfo::exists(folders->data() + QStringLiteral("/orvane")));
+}
+
+void TestDesktopIntegration::launcherInAHomeWithBlanks_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("throughLauncher");
+    QTest::newRow("percent: the link, quoted") << QStringLiteral("100% sure/orvane") << true;
+    QTest::newRow("blank only: the program, quoted") << QStringLiteral("my programs/orvane") << false;
+}
+
+void TestDesktopIntegration::launcherInAHomeWithBlanks()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, throughLauncher);
+    const QString dataHome = folders->path(QStringLiteral("John Doe/.local/share"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    const QString path = folders->path(folder);
+    QVERIFY(WriteAppPaths(path, QFileInfo(path).absolutePath() + QLatin1Char('/')));
+    const QString launcher = dataHome + QStringLiteral("/orvane/bin/orvane");
+    const QByteArray text = fileBytes(dataHome + QStringLiteral("/applications/orvane.desktop"));
+    QCOMPARE(desktoptest::execArguments(desktoptest::entryValue(text, QStringLiteral("Exec"))),
+             (QStringList{throughLauncher ? launcher : path, QStringLiteral("%f")}));
+    QCOMPARE(linkTarget(launcher), throughLauncher ? path : QString());
+    QVERIFY(RemoveAppPaths());
+    QVERIFY(!QFileInfo(launcher).isSymLink());
 }
 
 void TestDesktopIntegration::installedIconIsNamedByTheTheme()

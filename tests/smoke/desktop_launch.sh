@@ -7,9 +7,9 @@
 #    window each, titled by its file (one document per process, %f);
 #  - generic xdg-open (no desktop detected) opens a file once Orvane is the
 #    default for text/x-nfo;
-#  - the same for a copy of the program in a folder whose name has blanks,
-#    quotes, "%", "$", a backslash and a non-ASCII letter: GIO lists the
-#    entry, `gio launch` and xdg-open start that copy.
+#  - the same for copies of the program in a folder with non-ASCII letters
+#    and in one whose name has blanks, quotes, "%", "$", a backslash too:
+#    GIO lists the entry, `gio launch` and xdg-open start that copy.
 set -u
 program=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvane-launch.XXXXXX")
@@ -116,28 +116,35 @@ close_window "$window" "$(xdotool getwindowpid "$window")"
 wait "$opener" || fail "xdg-open ended with status $?"
 echo "desktop launch: generic xdg-open opened first.nfo"
 
-# ---- a program folder with an odd name ----
-odd="$work/odd \"dir\" 100% \$x \\back ü"
-mkdir -p "$odd" || fail "cannot make the odd folder"
-cp "$program" "$odd/orvane"
-cp "$(dirname "$program")/orvane.png" "$odd/" 2>/dev/null
-# The copy starts for the first time with settings of its own.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
-entry=$XDG_DATA_HOME/applications/orvane.desktop
-first_start "$odd/orvane"
-gio mime text/x-nfo | grep -q 'orvane\.desktop' \
-  || fail "GIO does not list the entry of the odd path: $(gio mime text/x-nfo 2>&1); $(grep '^Exec=' "$entry")"
-gio launch "$entry" "$work/second.nfo" || fail "gio launch of the odd path's entry failed"
-window=$(window_titled "second.nfo - Orvane")
-[ "$(window_program "$window")" = "$odd/orvane" ] || fail "gio launch started $(window_program "$window")"
-close_window "$window" "$(xdotool getwindowpid "$window")"
-xdg-mime default orvane.desktop text/x-nfo || fail "xdg-mime default failed"
-xdg-open "$work/first.nfo" &
-opener=$!
-pids+=("$opener")
-window=$(window_titled "first.nfo - Orvane")
-[ "$(window_program "$window")" = "$odd/orvane" ] || fail "xdg-open started $(window_program "$window")"
-close_window "$window" "$(xdotool getwindowpid "$window")"
-wait "$opener" || fail "xdg-open of the odd path ended with status $?"
-echo "desktop launch: the copy in '$odd' starts through gio launch and generic xdg-open ($(grep '^Exec=' "$entry"))"
+# ---- program folders with odd names ----
+# A copy of the program in FOLDER, started for the first time with settings
+# of its own in $work/HOME, is what GIO and generic xdg-open start.
+through_copy() {
+  local folder=$1 home=$work/$2 window opener
+  mkdir -p "$folder" || fail "cannot make the folder $folder"
+  cp "$program" "$folder/orvane"
+  cp "$(dirname "$program")/orvane.png" "$folder/" 2>/dev/null
+  export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+  entry=$XDG_DATA_HOME/applications/orvane.desktop
+  first_start "$folder/orvane"
+  gio mime text/x-nfo | grep -q 'orvane\.desktop' \
+    || fail "GIO does not list the entry for $folder: $(gio mime text/x-nfo 2>&1); $(grep '^Exec=' "$entry")"
+  gio launch "$entry" "$work/second.nfo" || fail "gio launch of the entry for $folder failed"
+  window=$(window_titled "second.nfo - Orvane")
+  [ "$(window_program "$window")" = "$folder/orvane" ] || fail "gio launch started $(window_program "$window")"
+  close_window "$window" "$(xdotool getwindowpid "$window")"
+  xdg-mime default orvane.desktop text/x-nfo || fail "xdg-mime default failed"
+  xdg-open "$work/first.nfo" &
+  opener=$!
+  pids+=("$opener")
+  window=$(window_titled "first.nfo - Orvane")
+  [ "$(window_program "$window")" = "$folder/orvane" ] || fail "xdg-open started $(window_program "$window")"
+  close_window "$window" "$(xdotool getwindowpid "$window")"
+  wait "$opener" || fail "xdg-open for $folder ended with status $?"
+  echo "desktop launch: the copy in '$folder' starts through gio launch and generic xdg-open ($(grep '^Exec=' "$entry"))"
+}
+# Started as it is ...
+through_copy "$work/Programmé-ü" home-plain
+# ... and through the link of ours that a launcher takes.
+through_copy "$work/odd \"dir\" 100% \$x \\back ü" home-odd
