@@ -32,7 +32,8 @@ xdotool windowfocus --sync "$window" || fail "could not focus the window"
 
 # Where the kernel offers transparent huge pages, the program restarts itself
 # once so that the C library hands out memory in them.
-if [ -z "${GLIBC_TUNABLES:-}" ] && ! grep -q '\[never\]' /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null; then
+thp=/sys/kernel/mm/transparent_hugepage/enabled
+if [ -z "${GLIBC_TUNABLES:-}" ] && [ -r "$thp" ] && ! grep -q '\[never\]' "$thp"; then
   tr '\0' '\n' <"/proc/$pid/environ" | grep -qx 'GLIBC_TUNABLES=glibc.malloc.hugetlb=1' \
     || fail "the program did not restart itself with huge pages"
   name=$(basename "$program" | cut -c1-15)
