@@ -53,15 +53,26 @@ def write_text(path, size, rng):
                 break
 
 
-def write_nfo(path, size, rng):
+NFO_ART = bytes([0xDB, 0xDC, 0xDF, 0xB0, 0xB1, 0xB2, 0x20, 0x20])
+# With the bytes Qt's layout would hide (arrows, smileys, the undefined 0x81),
+# drawn from the NFO font's stand-ins.
+NFO_HIDDEN = bytes([0xDB, 0xDC, 0xB0, 0x20, 0x10, 0x11, 0x01, 0x81, 0x1A, 0x7F])
+
+
+def write_nfo(path, size, rng, art=NFO_ART):
     # 80-column block art in code page 437 bytes, as scene files are drawn.
-    art = bytes([0xDB, 0xDC, 0xDF, 0xB0, 0xB1, 0xB2, 0x20, 0x20])
     with open(path, "wb") as f:
         written = 0
         while written < size:
             row = bytes(rng.choice(art) for _ in range(78)) + b"\r\n"
             f.write(row)
             written += len(row)
+
+
+def write_long_nfo_line(path, size, rng):
+    art = bytes([0xDB, 0xDC, 0xB0, 0x20, 0x10, 0x11, 0x81])
+    with open(path, "wb") as f:
+        f.write(bytes(rng.choice(art) for _ in range(size)))
 
 
 def write_long_line(path, size, rng):
@@ -75,6 +86,8 @@ FILES = {
     "text_10m.txt": lambda p, r: write_text(p, 10 << 20, r),
     "text_50m.txt": lambda p, r: write_text(p, 50 << 20, r),
     "longline_2m.txt": lambda p, r: write_long_line(p, 2 << 20, r),
+    "nfo_controls_1m.nfo": lambda p, r: write_nfo(p, 1 << 20, r, NFO_HIDDEN),
+    "longline_2m.nfo": lambda p, r: write_long_nfo_line(p, 2 << 20, r),
 }
 
 # ---------------------------------------------------------------- Xlib

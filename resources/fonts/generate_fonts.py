@@ -15,6 +15,10 @@ code page 1252 decodes b to (the five bytes 1252 leaves undefined at the C1
 control of the same number, bytes 0x01-0x1F at U+0001-U+001F), so a file read
 as code page 1252 shows its block art.  Where it collides with nothing, the
 glyph is also mapped at its real Unicode code point, so UTF-8 art shows too.
+Every glyph also sits at U+F100 + b, a stand-in in the Private Use Area that
+the program draws for characters Qt's layout would hide (control and format
+characters) or that the map above puts another glyph at (U+00E4 shows the
+glyph of byte 0xE4, where a Unicode text means the code page 437 ä).
 """
 
 import argparse
@@ -35,6 +39,9 @@ VERSION = "1.000"
 # 2000-01-01 00:00:00 UTC in seconds since 1904-01-01, so that the output
 # does not depend on the day it is built.
 FIXED_TIMESTAMP = 3029529600
+
+# The stand-in of byte b is U+F100 + b.
+STAND_IN_BASE = 0xF100
 
 UNITS_PER_PIXEL = 64
 CELL_WIDTH = 8
@@ -433,6 +440,8 @@ def build_glyph_set(rows):
     for b in range(256):
         cp = cp437_unicode(b)
         cmap.setdefault(cp, glyph_name(b, cp))
+    for b in range(256):
+        cmap[STAND_IN_BASE + b] = glyph_name(b, cp437_unicode(b))
     return order, bitmaps, cmap, origin
 
 

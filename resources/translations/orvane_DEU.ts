@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>InterruptedSavePrompt</name>
+    <message>
+        <source>A save of this file was cut short on %1, so it may hold part of the new text and part of the old:
+%2
+
+A copy of the file from before that save was kept. Put it back now?
+
+Yes puts the old text back, No keeps the file as it is and removes the copy, Cancel decides later.</source>
+        <translation>Das Speichern dieser Datei wurde am %1 unterbrochen, daher kann sie teils den neuen und teils den alten Text enthalten:
+%2
+
+Eine Kopie der Datei von vor diesem Speichern wurde aufbewahrt. Jetzt zurückschreiben?
+
+Ja schreibt den alten Text zurück, Nein behält die Datei, wie sie ist, und entfernt die Kopie, Abbrechen entscheidet später.</translation>
+    </message>
+    <message>
+        <source>The old text could not be put back: %1
+The copy is kept in %2.</source>
+        <translation>Der alte Text konnte nicht zurückgeschrieben werden: %1
+Die Kopie bleibt in %2 erhalten.</translation>
+    </message>
+</context>
+<context>
     <name>DesktopIntegration</name>
     <message>
         <source>%1 file</source>
@@ -37,6 +60,57 @@
     <message>
         <source>The file is read-only.</source>
         <translation>Die Datei ist schreibgeschützt.</translation>
+    </message>
+    <message>
+        <source>The file name is not valid UTF-8, so this program cannot use the file by that name.</source>
+        <translation>Der Dateiname ist kein gültiges UTF-8, daher kann dieses Programm die Datei unter diesem Namen nicht verwenden.</translation>
+    </message>
+    <message>
+        <source>This file never ends: it passes on data as it comes, like a pipe.</source>
+        <translation>Diese Datei endet nie: Sie gibt Daten weiter, sobald sie eintreffen, wie eine Pipe.</translation>
+    </message>
+    <message>
+        <source>The file can only be written in place, and no copy of its old contents could be kept first: %1</source>
+        <translation>Die Datei kann nur an Ort und Stelle geschrieben werden, und zuvor ließ sich keine Kopie ihres alten Inhalts anlegen: %1</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentRecoveryText</name>
+    <message>
+        <source>Orvane ended without closing an untitled document that had unsaved changes. Its text was kept at %1.</source>
+        <translation>Orvane wurde beendet, ohne ein unbenanntes Dokument mit ungespeicherten Änderungen zu schließen. Sein Text wurde am %1 aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>Orvane ended without closing this file while it had unsaved changes:
+%1
+The changed text was kept at %2.</source>
+        <translation>Orvane wurde beendet, ohne diese Datei mit ungespeicherten Änderungen zu schließen:
+%1
+Der geänderte Text wurde am %2 aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>The file has been changed on disk since then; the kept text is older than the file.</source>
+        <translation>Die Datei wurde seitdem auf dem Datenträger geändert; der aufbewahrte Text ist älter als die Datei.</translation>
+    </message>
+    <message>
+        <source>Recover the text?
+Yes: recover it as an unsaved document.
+No: discard it.
+Cancel: keep it and ask again at the next start.</source>
+        <translation>Den Text wiederherstellen?
+Ja: als ungespeichertes Dokument wiederherstellen.
+Nein: verwerfen.
+Abbrechen: aufbewahren und beim nächsten Start wieder fragen.</translation>
+    </message>
+    <message>
+        <source>Recover the changes? The file on disk stays as it is until you save.
+Yes: recover them.
+No: discard them.
+Cancel: keep them and ask again when the file is opened next.</source>
+        <translation>Die Änderungen wiederherstellen? Die Datei auf dem Datenträger bleibt, wie sie ist, bis Sie speichern.
+Ja: wiederherstellen.
+Nein: verwerfen.
+Abbrechen: aufbewahren und beim nächsten Öffnen der Datei wieder fragen.</translation>
     </message>
 </context>
 <context>
@@ -140,6 +214,10 @@
     <message>
         <source>The file is larger than %1 KB, which no shortcut is.</source>
         <translation>Die Datei ist größer als %1 KB, so groß ist keine Verknüpfung.</translation>
+    </message>
+    <message>
+        <source>This file never ends: it passes on data as it comes, like a pipe.</source>
+        <translation>Diese Datei endet nie: Sie gibt Daten weiter, sobald sie eintreffen, wie eine Pipe.</translation>
     </message>
 </context>
 <context>

@@ -1,12 +1,19 @@
 #include "documents/document_files.h"
 
 #include "messages/message_table.h"
+#include "platform/file_names.h"
 #include "platform/safe_write.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,8 +70,35 @@ void SetMaxDocumentBytesOverride(qint64 bytes)
     g_maxBytesOverride = bytes;
 }
 
+QString FileNameProblem(const QString &path)
+{
+    if (platform::FileNameRoundTrips(path))
+        return QString();
+    return DocumentFiles::tr("The file name is not valid UTF-8, so this program cannot use the file by that name.");
+}
+
+bool ReadsToAnEnd(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    // A stored file is always ready both ways, even opened for reading only;
+    // a file the kernel feeds as events come (/proc/kmsg) answers "readable"
+    // at most, and a read of it waits for the next event.
+    pollfd probe{fd, POLLIN | POLLOUT, 0};
+    int ready = 0;
+    do
+        ready = ::poll(&probe, 1, 0);
+    while (ready < 0 && errno == EINTR);
+    ::close(fd);
+    return ready < 0 || (probe.revents & POLLOUT);
+}
+
 QString DocumentFileProblem(const QString &path)
 {
+    const QString nameProblem = FileNameProblem(path);
+    if (!nameProblem.isEmpty())
+        return nameProblem;
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         return QString();
@@ -72,6 +106,8 @@ QString DocumentFileProblem(const QString &path)
         return DocumentFiles::tr("This is not a regular file.");
     if (info.size() > MaxDocumentBytes())
         return tooLargeReason();
+    if (!ReadsToAnEnd(path))
+        return DocumentFiles::tr("This file never ends: it passes on data as it comes, like a pipe.");
     return QString();
 }
 
@@ -133,8 +169,16 @@ DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding)
 DocumentBytes ReadDocumentBytes(const QString &path, qint64 maxBytes)
 {
     DocumentBytes result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    // Without blocking: a file that waits for data fails here rather than
+    // keep the program from ever answering again.
+    QFile file;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        result.reason = QString::fromLocal8Bit(std::strerror(errno));
+        return result;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         result.reason = file.errorString();
         return result;
     }
@@ -176,12 +220,15 @@ DocumentBytes ReadDocumentBytes(const QString &path, qint64 maxBytes)
 
 QString OpenErrorText(const QString &path, const QString &reason)
 {
-    return MessageText(Msg::string_openFileFailed) + path + QLatin1Char('\n') + reason;
+    return MessageText(Msg::string_openFileFailed) + platform::DisplayFileName(path) + QLatin1Char('\n') + reason;
 }
 
 WriteResult WriteFileSafely(const QString &path, const QByteArray &bytes)
 {
     WriteResult result;
+    result.reason = FileNameProblem(path);
+    if (!result.reason.isEmpty())
+        return result;
     const platform::SafeWriteResult written = platform::writeFileSafely(path, bytes);
     switch (written.status) {
     case platform::SafeWriteStatus::Written:
@@ -193,6 +240,11 @@ WriteResult WriteFileSafely(const QString &path, const QByteArray &bytes)
     case platform::SafeWriteStatus::NotRegular:
         result.reason = DocumentFiles::tr("This is not a regular file.");
         break;
+    case platform::SafeWriteStatus::NoCopy:
+        result.reason = DocumentFiles::tr("The file can only be written in place, and no copy of its old "
+                                          "contents could be kept first: %1")
+                            .arg(written.reason);
+        break;
     case platform::SafeWriteStatus::Failed:
         result.reason = written.reason;
         break;
@@ -202,5 +254,5 @@ WriteResult WriteFileSafely(const QString &path, const QByteArray &bytes)
 
 QString WriteErrorText(const QString &path, const QString &reason)
 {
-    return path + QLatin1Char('\n') + reason;
+    return platform::DisplayFileName(path) + QLatin1Char('\n') + reason;
 }

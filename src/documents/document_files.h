@@ -39,9 +39,19 @@ struct DocumentText {
 };
 
 // A reason why `path` cannot be loaded that shows before any byte is read
-// (not a regular file, too large); empty when nothing is known against it.
-// A missing or unreadable file is left to the read, whose error names it.
+// (a name that stands for no file's bytes, not a regular file, too large, a
+// file that never ends); empty when nothing is known against it. A missing
+// or unreadable file is left to the read, whose error names it.
 QString DocumentFileProblem(const QString &path);
+
+// Why a name cannot be used: it does not survive the trip to the file
+// system's bytes and back (platform/file_names.h), so it would name another
+// file. Empty when it can.
+QString FileNameProblem(const QString &path);
+
+// False for a regular file that a read may wait on for ever: one the kernel
+// fills as events come (/proc/kmsg), which poll() never reports writable.
+bool ReadsToAnEnd(const QString &path);
 
 struct DocumentBytes {
     bool ok = false;
@@ -70,14 +80,14 @@ struct WriteResult {
     QString reason;
 };
 
-// Writes `bytes` to `path` so that a failure never leaves a truncated or
-// half-written file: the bytes go to a temporary file in the same folder,
-// which replaces the file only when everything was written (QSaveFile).
-// The replaced file's permissions are kept. A writable file in a folder
-// where no temporary can be created is written in place instead
-// (platform/safe_write.h). A file whose mode has no owner write bit is
-// refused, even for root: replacing it by rename would otherwise ignore its
-// read-only state.
+// Writes `bytes` to `path` so that only the content changes and a failure
+// never leaves the user without the old or the new bytes: an atomic replace
+// that keeps owner, group, mode, ACLs and extended attributes, or, where that
+// cannot recreate the file (hard links, a folder that refuses new files), a
+// write in place after a copy of the old bytes (platform/safe_write.h).
+// Symbolic links are written through. A file whose mode has no owner write
+// bit is refused, even for root, and so is a name that stands for no file's
+// bytes (FileNameProblem).
 WriteResult WriteFileSafely(const QString &path, const QByteArray &bytes);
 
 // The text of the error box for a failed write: the path and the reason.

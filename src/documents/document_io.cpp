@@ -2,6 +2,7 @@
 
 #include "documents/document_files.h"
 #include "documents/document_rules.h"
+#include "documents/interrupted_save_prompt.h"
 #include "documents/text_loader.h"
 #include "editor/Tmemopad.h"
 #include "editor/caret_helpers.h"
@@ -55,6 +56,7 @@ bool TformMain::LoadDocumentIn(const QString &path, TextEncoding forced)
     // commands are connected first; the loader needs it as its last resort.
     if (!programFolder.isEmpty() && LoaderProgramFolder() != programFolder)
         SetLoaderProgramFolder(programFolder);
+    OfferInterruptedSaveRestore(path);
     WaitCursor wait;
     const auto fail = [&](const QString &reason) {
         wait.restore();
@@ -132,6 +134,7 @@ bool TformMain::LoadDocumentIn(const QString &path, TextEncoding forced)
     ApplyTabStops();
     if (SettingIsOn(settings().autoWidth))
         ApplyAutoWidth(longest);
+    OfferRecovery();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "documents/shell_links.h"
 #include "main/form01_main.h"
 #include "messages/message_boxes.h"
+#include "platform/file_names.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -12,9 +13,12 @@
 
 QString FirstDroppedFile(const QList<QUrl> &urls)
 {
+    // From the URL's bytes: a name that is no UTF-8 must not become
+    // another name with U+FFFD in it, which the load then refuses.
     for (const QUrl &url : urls) {
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            return url.toLocalFile();
+        const QString path = platform::LocalFileOfUrl(url);
+        if (!path.isEmpty())
+            return path;
     }
     return QString();
 }

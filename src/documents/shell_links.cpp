@@ -1,6 +1,8 @@
 #include "documents/shell_links.h"
 
+#include "documents/document_files.h"
 #include "platform/codecs.h"
+#include "platform/file_names.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -320,6 +322,9 @@ bool IsWindowsOnlyPath(const QString &path)
 
 QString DesktopLinkTarget(const QByteArray &bytes)
 {
+    // An entry is UTF-8; read otherwise, a name in it would become another.
+    if (!QByteArrayView(bytes).isValidUtf8())
+        return QString();
     const QString text = QString::fromUtf8(bytes);
     bool inEntry = false;
     bool entrySeen = false;
@@ -357,7 +362,7 @@ QString DesktopLinkTarget(const QByteArray &bytes)
         target.setHost(QString());
     if (!target.host().isEmpty())
         return QString();
-    const QString local = target.toLocalFile();
+    const QString local = platform::LocalFileOfUrl(target);
     return local.startsWith(QLatin1Char('/')) ? QDir::cleanPath(local) : QString();
 }
 
@@ -391,6 +396,8 @@ ShortcutTarget ResolveShortcut(const QString &path, ShortcutKind kind)
     } else if (info.size() > kMaxShortcutBytes) {
         problem = ShellLinks::tr("The file is larger than %1 KB, which no shortcut is.")
                       .arg(kMaxShortcutBytes / 1024);
+    } else if (!ReadsToAnEnd(path)) {
+        problem = ShellLinks::tr("This file never ends: it passes on data as it comes, like a pipe.");
     } else {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))

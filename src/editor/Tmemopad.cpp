@@ -1,6 +1,7 @@
 #include "editor/Tmemopad.h"
 
 #include "editor/nfo_clipboard.h"
+#include "editor/nfo_display.h"
 #include "pad/pad_cells.h"
 
 #include <QFontInfo>
@@ -193,6 +194,11 @@ int TMemoPad::positionFromUnit(int unit) const
 QString TMemoPad::text() const
 {
     return convertBreaks(store().toString(), QLatin1String("\r\n"), false);
+}
+
+void TMemoPad::forEachTextPiece(const std::function<void(QStringView)> &visit) const
+{
+    store().forEachPiece(0, store().size(), visit);
 }
 
 void TMemoPad::setText(QString text)
@@ -459,7 +465,7 @@ std::unique_ptr<QTextDocument> TMemoPad::toTextDocument(int maxCharacters) const
     const PadText &pad = store();
     if (pad.size() > maxCharacters)
         return nullptr;
-    QString plain = pad.toString();
+    QString plain = shownText(pad.toString());
     // The document would break a line at these: stand-ins from the Private
     // Use Area, drawn as the editor draws a character its font lacks.
     char16_t standIn = 0xE000;
@@ -529,7 +535,9 @@ void TMemoPad::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TMemoPad::inputMethodEvent(QInputMethodEvent *event)
 {
-    const QString commit = normalizeLineBreaks(event->commitString());
+    QString commit = normalizeLineBreaks(event->commitString());
+    if (nfoClipboardOn)
+        commit = NfoFromUnicode(commit);
     if (commit == event->commitString()) {
         PadView::inputMethodEvent(event);
         return;
@@ -543,8 +551,34 @@ void TMemoPad::inputMethodEvent(QInputMethodEvent *event)
 void TMemoPad::changeEvent(QEvent *event)
 {
     PadView::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         applyTabStops();
+        applyNfoDisplay();
+    }
+}
+
+void TMemoPad::setNfoDisplay(std::shared_ptr<const PadDisplayMap> map)
+{
+    nfoDisplay = std::move(map);
+    applyNfoDisplay();
+}
+
+void TMemoPad::applyNfoDisplay()
+{
+    // Another font would draw the stand-ins from a fallback font, or not at all.
+    setDisplayMap(nfoDisplay && HasNfoStandIns(font()) ? nfoDisplay : nullptr);
+}
+
+QString TMemoPad::shownText(QString text) const
+{
+    const PadDisplayMap *map = displayMap();
+    return map ? map->shown(std::move(text)) : text;
+}
+
+QString TMemoPad::typedText(const QString &text) const
+{
+    // Typed text becomes the characters that show it, as a paste does.
+    return nfoClipboardOn ? NfoFromUnicode(text) : text;
 }
 
 QMimeData *TMemoPad::createMimeDataFromSelection() const

@@ -72,6 +72,9 @@ public:
     QString text() const;
     void setText(QString text);
     int textLength() const; // in units, O(1)
+    // The text as the store keeps it (LF breaks), in at most two pieces, in
+    // order and without a copy: for writers of large texts.
+    void forEachTextPiece(const std::function<void(QStringView)> &visit) const;
 
     // Line list: at most MaxLineRead characters per line; the count leaves out
     // a last line that is empty. isListLine(i) is i < lineCount() without
@@ -117,9 +120,16 @@ public:
     void replaceRange(int startUnit, int endUnit, const QString &text);
 
     // In the NFO profile the clipboard carries the text as the code page 437
-    // glyphs it is drawn with (see nfo_clipboard.h).
+    // glyphs it is drawn with (see nfo_clipboard.h), and typed text is mapped
+    // the other way as pasted text is.
     void setNfoClipboard(bool on) { nfoClipboardOn = on; }
     bool nfoClipboard() const { return nfoClipboardOn; }
+    // In the NFO profile some characters are drawn as the font's stand-ins
+    // (see nfo_display.h): the map for the document, null for none. It is
+    // applied while the font holds the stand-ins.
+    void setNfoDisplay(std::shared_ptr<const PadDisplayMap> map);
+    // A text as the editor draws it, for the parts that draw it elsewhere.
+    QString shownText(QString text) const;
     // The selection as copy, cut, drag and copy-on-select hand it out.
     QMimeData *selectionMimeData() const { return createMimeDataFromSelection(); }
 
@@ -131,8 +141,8 @@ public:
     void setBackgroundColor(const QColor &color);
 
     // The text as a text document laid out as the editor lays it out (its
-    // font and tab stops), for the parts that draw it elsewhere; null when it
-    // holds more than `maxCharacters` characters.
+    // font, tab stops and the characters it draws), for the parts that draw
+    // it elsewhere; null when it holds more than `maxCharacters` characters.
     std::unique_ptr<QTextDocument> toTextDocument(int maxCharacters) const;
 
     // Conversions between units and text positions.
@@ -168,13 +178,16 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+    QString typedText(const QString &text) const override;
 
 private:
     const PadText &store() const { return const_cast<TMemoPad *>(this)->PadView::text(); }
     PadText &store() { return PadView::text(); }
     PadView &view() const { return *const_cast<TMemoPad *>(this); }
     void applyTabStops();
+    void applyNfoDisplay();
 
     int tabChars = 8;
     bool nfoClipboardOn = false;
+    std::shared_ptr<const PadDisplayMap> nfoDisplay;
 };

@@ -51,6 +51,20 @@ QPoint clampedInto(const QRect &rect, QPoint point)
     return point;
 }
 
+// The link under a point only when it can be opened: the hand, the hint and
+// a click agree with what the desktop is then handed (a found link that is
+// no valid URL, such as a host ending in "!", or a file link to a program,
+// is no link).
+int openableLinkAt(LinkFinder &finder, const QPoint &point, bool wantUrl, bool wantMail)
+{
+    const int kind = finder.LinkAt(point.x(), point.y(), wantUrl, wantMail);
+    if (kind == LinkFinder::Url && !LinkUrl(finder.foundText()).isValid())
+        return LinkFinder::NoLink;
+    if (kind == LinkFinder::Mail && !LinkUrl(QLatin1String("mailto:") + finder.foundText()).isValid())
+        return LinkFinder::NoLink;
+    return kind;
+}
+
 } // namespace
 
 void TformMain::connectEditorInput()
@@ -89,9 +103,9 @@ bool TformMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Memo1->viewport() && event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
-        const int kind = linkFinder.LinkAt(help->pos().x(), help->pos().y(),
-                                           !followsOn(settings().urlFollow.value, FollowWord::none),
-                                           !followsOn(settings().emailFollow.value, FollowWord::none));
+        const int kind = openableLinkAt(linkFinder, help->pos(),
+                                        !followsOn(settings().urlFollow.value, FollowWord::none),
+                                        !followsOn(settings().emailFollow.value, FollowWord::none));
         const QString hint = LinkHint(kind);
         if (hint.isEmpty()) {
             QToolTip::hideText();
@@ -108,9 +122,8 @@ bool TformMain::eventFilter(QObject *watched, QEvent *event)
 void TformMain::Memo1MouseMove(QMouseEvent *event)
 {
     const QPoint point = event->position().toPoint();
-    const int kind = linkFinder.LinkAt(point.x(), point.y(),
-                                       !followsOn(settings().urlFollow.value, FollowWord::none),
-                                       !followsOn(settings().emailFollow.value, FollowWord::none));
+    const int kind = openableLinkAt(linkFinder, point, !followsOn(settings().urlFollow.value, FollowWord::none),
+                                    !followsOn(settings().emailFollow.value, FollowWord::none));
     const bool hand = !LinkHint(kind).isEmpty();
     if (hand != handShown) {
         Memo1->viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::IBeamCursor);
@@ -147,9 +160,8 @@ void TformMain::Memo1MouseDown(QMouseEvent *event)
         anchorStart = -1;
         anchorLength = -1;
         leftPressSeen = true;
-        const int kind = linkFinder.LinkAt(pressX, pressY,
-                                           followsOn(settings().urlFollow.value, FollowWord::ctrlClick),
-                                           followsOn(settings().emailFollow.value, FollowWord::ctrlClick));
+        const int kind = openableLinkAt(linkFinder, point, followsOn(settings().urlFollow.value, FollowWord::ctrlClick),
+                                        followsOn(settings().emailFollow.value, FollowWord::ctrlClick));
         if ((event->modifiers() & Qt::ControlModifier) && kind == LinkFinder::NoLink) {
             int start = -1;
             int length = -1;
@@ -189,8 +201,8 @@ void TformMain::Memo1MouseUp(QMouseEvent *event)
         const auto wants = [ctrl](const QString &mode) {
             return followsOn(mode, FollowWord::click) || (followsOn(mode, FollowWord::ctrlClick) && ctrl);
         };
-        const int kind = linkFinder.LinkAt(point.x(), point.y(), wants(settings().urlFollow.value),
-                                           wants(settings().emailFollow.value));
+        const int kind =
+            openableLinkAt(linkFinder, point, wants(settings().urlFollow.value), wants(settings().emailFollow.value));
         if (kind == LinkFinder::Url)
             OpenWithShell(linkFinder.foundText());
         else if (kind == LinkFinder::Mail)
@@ -207,13 +219,14 @@ void TformMain::Memo1MouseUp(QMouseEvent *event)
 void TformMain::Memo1DblClick(QMouseEvent *event)
 {
     const QPoint point = event->position().toPoint();
-    const int kind = linkFinder.LinkAt(point.x(), point.y(), true, true);
-    if (followsOn(settings().urlFollow.value, FollowWord::doubleClick) && kind == LinkFinder::Url)
+    const int openable = openableLinkAt(linkFinder, point, true, true);
+    if (followsOn(settings().urlFollow.value, FollowWord::doubleClick) && openable == LinkFinder::Url)
         OpenWithShell(linkFinder.foundText());
-    else if (followsOn(settings().emailFollow.value, FollowWord::doubleClick) && kind == LinkFinder::Mail)
+    else if (followsOn(settings().emailFollow.value, FollowWord::doubleClick) && openable == LinkFinder::Mail)
         OpenWithShell(QLatin1String("mailto:") + linkFinder.foundText());
 
     // A whole link, or the word under the point.
+    const int kind = linkFinder.LinkAt(point.x(), point.y(), true, true);
     int start = 0;
     int length = 0;
     if (kind != LinkFinder::NoLink)

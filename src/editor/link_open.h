@@ -15,5 +15,11 @@
 // - a mail link is the address alone: whatever follows a "?" (subject, body,
 //   attachments) is dropped;
 // - only the link finder's eleven schemes and "mailto" are accepted;
-// - a "file:" link to an executable file or to a desktop entry is refused.
+// - a "file:" link stands for one local file: after "file://" an empty host
+//   or "localhost" means this machine, and a first part that names something
+//   in the root folder starts a path from the root ("file://tmp/a.txt" is
+//   /tmp/a.txt); any other host, a name that is no UTF-8, or a file that does
+//   not exist is refused. The file is resolved (symbolic links, "." and "..")
+//   and, unless it is a program (executable, a desktop entry by name or by
+//   content), handed over as exactly that path in a "file:///" URL.
 QUrl LinkUrl(const QString &text);

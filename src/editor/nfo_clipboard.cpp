@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -113,6 +114,16 @@ bool NfoClipboardMaps(TextEncoding documentEncoding)
     if (codePage == kCodePageAnsi)
         codePage = SystemAnsiCodePage();
     return codePage == kCodePageWestern;
+}
+
+char16_t NfoCharOfByte(int byte)
+{
+    return tables().valid ? tables().charOfByte[std::size_t(byte & 0xFF)] : 0;
+}
+
+char16_t NfoGlyphOfByte(int byte)
+{
+    return tables().valid ? tables().glyphOfByte[std::size_t(byte & 0xFF)] : 0;
 }
 
 QString NfoToUnicode(const QString &documentText)
@@ -253,8 +264,33 @@ void NfoLineEdit::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         }
+        // Typed text becomes the characters that show it, as in the editor;
+        // the base class would refuse some of them (ü is U+0081).
+        const QString text = event->text();
+        const Qt::KeyboardModifiers command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+        if (!isReadOnly() && !text.isEmpty() && text.at(0).isPrint() && !command) {
+            const QString typed = NfoFromUnicode(text);
+            if (typed != text) {
+                insert(typed);
+                event->accept();
+                return;
+            }
+        }
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void NfoLineEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString commit = mapping ? NfoFromUnicode(event->commitString()) : event->commitString();
+    if (commit == event->commitString()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent mapped(event->preeditString(), event->attributes());
+    mapped.setCommitString(commit, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&mapped);
+    event->setAccepted(mapped.isAccepted());
 }
 
 void NfoLineEdit::mouseReleaseEvent(QMouseEvent *event)

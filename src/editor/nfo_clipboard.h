@@ -31,6 +31,7 @@
 
 class QContextMenuEvent;
 class QDropEvent;
+class QInputMethodEvent;
 class QKeyEvent;
 class QMimeData;
 class QMouseEvent;
@@ -44,6 +45,12 @@ inline constexpr char kNfoTextMimeType[] = "application/x-orvane-nfo-text";
 // document read as UTF-8, UTF-16 or another code page holds its real
 // characters already.
 bool NfoClipboardMaps(TextEncoding documentEncoding);
+
+// A byte's code page 1252 character, and its code page 437 glyph as Unicode
+// (tab, LF, CR and NUL stand for themselves); NUL for a table that could
+// not be built.
+char16_t NfoCharOfByte(int byte);
+char16_t NfoGlyphOfByte(int byte);
 
 // The document's characters as the Unicode characters the NFO font draws.
 QString NfoToUnicode(const QString &documentText);
@@ -68,7 +75,8 @@ QString NfoPasteText(const QMimeData &source);
 // Find window's fields). With the mapping on, text pasted or dropped into it
 // is mapped like a paste into the document, so a pasted "═" finds the art it
 // looks like, and a copy or cut out of it carries the same two forms as the
-// editor's. Typed text is never mapped. With the mapping off it is a plain
+// editor's. Typed text is mapped as it is in the editor (a typed "é" is the
+// character of code page 437's byte 0x82). With the mapping off it is a plain
 // QLineEdit. paste(), copy() and cut() hide the base class's functions: call
 // them through this class.
 class NfoLineEdit : public QLineEdit {
@@ -86,6 +94,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void dropEvent(QDropEvent *event) override;

@@ -4,6 +4,7 @@
 #include "editor/caret_helpers.h"
 #include "editor/display_profiles.h"
 #include "editor/nfo_clipboard.h"
+#include "editor/nfo_display.h"
 #include "settings/settings_store.h"
 
 #include <QAction>
@@ -36,12 +37,17 @@ void TformMain::ApplyEditorFont(const QString &face, int size, int height, bool 
     // The OEM character set stands for the pixel fonts of block art: drawn
     // without smoothing so that neighbouring cells join exactly.
     const int effectiveCharset = charset < 0 ? 1 : charset;
-    // Fixed-pitch text needs no shaping for kerning or ligatures; skipping it
-    // where the script allows makes laying out a long line several times
-    // faster. Scripts that need shaping are still shaped.
     const QFont::StyleStrategy smoothing =
         effectiveCharset == 255 ? QFont::NoAntialias : QFont::PreferDefault;
-    font.setStyleStrategy(QFont::StyleStrategy(smoothing | QFont::PreferNoShaping));
+    // Fixed-pitch text needs no shaping for kerning or ligatures; skipping it
+    // where the script allows makes laying out a long line several times
+    // faster. Scripts that need shaping are still shaped. The built-in NFO
+    // fonts are shaped all the same: without it Qt's layout leaves out
+    // characters of no script, such as their stand-ins in the Private Use
+    // Area (see nfo_display.h); their long lines are drawn by cells anyway.
+    font.setStyleStrategy(smoothing);
+    if (!HasNfoStandIns(font))
+        font.setStyleStrategy(QFont::StyleStrategy(smoothing | QFont::PreferNoShaping));
     Memo1->setFont(font);
     ApplyTabStops();
 }
@@ -52,6 +58,7 @@ void TformMain::ApplyDisplayProfile()
     const bool nfo = UsesNfoProfile(currentFile, s.fontSelection.value);
     isNfoProfile = nfo;
     Memo1->setNfoClipboard(nfo && NfoClipboardMaps(documentEncoding));
+    Memo1->setNfoDisplay(nfo ? NfoDisplayMap(documentEncoding) : nullptr);
 
     const SettingsValue &face = nfo ? s.asciiFontName : s.ansiFontName;
     const SettingsValue &size = nfo ? s.asciiFontSize : s.ansiFontSize;

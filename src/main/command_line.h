@@ -12,7 +12,11 @@ struct CommandLineRequest {
     int left = 0;
 };
 
-// `arguments` are the program's arguments without the program itself.
+// `arguments` are the program's arguments without the program itself. Only
+// the program's own options are read: "-w" with two numbers as the first of
+// three or more arguments, and "--", after which every argument is a file
+// name. Anything else is a file name, whatever it starts with; one or two
+// of them open the first, three or more open nothing.
 CommandLineRequest ParseCommandLine(const QStringList &arguments);
 
 // The absolute, cleaned path of an existing file; the argument unchanged otherwise.

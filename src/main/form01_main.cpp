@@ -1,5 +1,6 @@
 #include "main/form01_main.h"
 
+#include "documents/recovery.h"
 #include "editor/Tmemopad.h"
 #include "messages/message_boxes.h"
 #include "messages/message_table.h"
@@ -55,6 +56,8 @@ TformMain::TformMain(const QStringList &arguments, QWidget *parent)
     SyncFontSelectionMenu();
     SyncSaveEncoding();
     EvaluateCommandLine(arguments);
+    if (commandLine.kind != CommandLineRequest::Kind::OpenFile)
+        OfferRecovery();
     ApplyDisplayProfile();
     PrepareSaveDialog();
     RefreshStatusBar(false);
@@ -257,6 +260,7 @@ void TformMain::buildMenus()
     connectHelpCommands();
     connectOptionsCommand();
     connectImageExport();
+    connectRecovery();
 }
 
 void TformMain::buildStatusBar()
@@ -341,6 +345,7 @@ void TformMain::closeEvent(QCloseEvent *event)
         return;
     }
     FormClose();
+    DiscardRecoveryCopy();
     event->accept();
 }
 

@@ -35,6 +35,8 @@ class SettingsCatalogue;
 struct SettingsValue;
 
 class QProgressBar;
+class QTimer;
+class DocumentRecovery;
 
 class TformMain : public QMainWindow {
     Q_OBJECT
@@ -313,6 +315,26 @@ public:
     TformAddExtension *formAddExtension = nullptr;
     void Options1Click();
     void connectOptionsCommand();
+
+    // ---- recovery copies of unsaved work (documents/recovery_commands.cpp) ----
+    // A modified document's text is kept in the user's state folder once
+    // edits pause for recoveryDelayMs (at the latest recoveryMaxDelayMs after
+    // the first edit that was not kept yet); the copy goes when the document
+    // is saved or discarded and when the window closes, and a copy left by a
+    // crash is offered when its file is opened next (an untitled one at the
+    // next start).
+    std::unique_ptr<DocumentRecovery> recovery;
+    QTimer *RecoveryTimer = nullptr;
+    int recoveryDelayMs = 2000;
+    int recoveryMaxDelayMs = 30000;
+    QElapsedTimer recoveryPending;
+    void ScheduleRecoveryCopy();
+    void WriteRecoveryCopy();
+    void DiscardRecoveryCopy();
+    // Asks about a left copy of the current document once the window shows.
+    void OfferRecovery();
+    void AskToRecover();
+    void connectRecovery();
 
     // ---- progress of long work (main/status_bar.cpp) ----
     // A bar in the status bar, shown once a piece of work has run for

@@ -5,6 +5,7 @@
 #include "main/orvane_application.h"
 #include "messages/localization.h"
 #include "messages/message_boxes.h"
+#include "platform/file_names.h"
 
 #include <QLocale>
 
@@ -16,7 +17,7 @@ int RunProgram(QApplication &app, const FormsFactory &createForms)
         ConfigureApplication(app);
 
         // The program's own path comes first, resolved, whatever argv[0] says.
-        QStringList arguments = QCoreApplication::arguments();
+        QStringList arguments = platform::CommandLineArguments();
         if (arguments.isEmpty())
             arguments.append(QString());
         arguments[0] = QCoreApplication::applicationFilePath();

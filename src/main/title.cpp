@@ -24,6 +24,9 @@ void TformMain::UpdateTitle()
 
 void TformMain::SetModified(bool modified)
 {
+    // Saved, discarded or replaced: the kept copy of the old text goes.
+    if (!modified)
+        DiscardRecoveryCopy();
     if (modified == isModified)
         return;
     isModified = modified;

@@ -42,9 +42,15 @@ quint8 PadCells::classify(QChar c)
 {
     quint8 &kind = classes[c.unicode()];
     kind = Plain;
+    // A private-use character is one glyph where the font itself holds it,
+    // as the stand-ins of a display map; Qt's layout leaves out such
+    // characters of no script unless it shapes.
+    const bool standIn = c.category() == QChar::Other_PrivateUse
+                         && !(cellFont.styleStrategy() & QFont::PreferNoShaping)
+                         && QRawFont::fromFont(cellFont).supportsCharacter(c);
     // Characters that need no shaping, no fallback font and no second cell:
     // the simple scripts and the common symbols (box drawing, blocks).
-    switch (c.category()) {
+    switch (standIn ? QChar::Symbol_Other : c.category()) {
     case QChar::Mark_NonSpacing:
     case QChar::Mark_SpacingCombining:
     case QChar::Mark_Enclosing:
@@ -61,7 +67,7 @@ quint8 PadCells::classify(QChar c)
         break;
     }
     const QChar::Script script = c.script();
-    if (script != QChar::Script_Common && script != QChar::Script_Latin && script != QChar::Script_Greek
+    if (!standIn && script != QChar::Script_Common && script != QChar::Script_Latin && script != QChar::Script_Greek
         && script != QChar::Script_Cyrillic)
         kind = Other;
     // A soft hyphen is a break opportunity of no width; the object

@@ -83,6 +83,13 @@ void PadGeometry::setFont(const QFont &f)
     resetWrap();
 }
 
+void PadGeometry::setDisplayMap(std::shared_ptr<const PadDisplayMap> map)
+{
+    shownAs = std::move(map);
+    // Widths, cells and rows all follow from what is drawn.
+    setFont(textFont);
+}
+
 void PadGeometry::setTabStop(qreal distance)
 {
     tabDistance = distance;
@@ -139,7 +146,7 @@ std::unique_ptr<QTextLayout> PadGeometry::makeLayout(QString text, qreal x, bool
                                                      const QString &preedit,
                                                      const QList<QTextLayout::FormatRange> &preeditFormats) const
 {
-    auto layout = std::make_unique<QTextLayout>(layoutText(std::move(text)), textFont, surface);
+    auto layout = std::make_unique<QTextLayout>(layoutText(shown(std::move(text))), textFont, surface);
     if (preeditAt >= 0) {
         layout->setPreeditArea(preeditAt, preedit);
         QList<QTextLayout::FormatRange> formats;
@@ -205,7 +212,7 @@ const std::vector<qsizetype> *PadGeometry::countedStarts(int line) const
             countStarts.clear();
         auto starts = std::make_shared<std::vector<qsizetype>>();
         if (isCellLine(line))
-            cells.wrapRows(pad.mid(pad.lineStart(line), pad.lineLength(line)), wrapWidth(), starts.get());
+            cells.wrapRows(shown(pad.mid(pad.lineStart(line), pad.lineLength(line))), wrapWidth(), starts.get());
         it = countStarts.insert(line, starts);
     }
     return it.value()->empty() ? nullptr : it.value().get();
@@ -225,7 +232,7 @@ int PadGeometry::countLine(int line) const
         return it.value()->lineCount();
     QString text = pad.mid(pad.lineStart(line), length);
     if (length <= LongLine) {
-        const int counted = cells.wrapRows(text, wrapWidth());
+        const int counted = cells.wrapRows(shown(text), wrapWidth());
         if (counted > 0)
             return counted;
     }

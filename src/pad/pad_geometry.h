@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pad/pad_cells.h"
+#include "pad/pad_display.h"
 #include "pad/pad_rows.h"
 #include "pad/pad_text.h"
 
@@ -57,6 +58,11 @@ public:
     const QFont &font() const { return textFont; }
     void setTabStop(qreal distance);
     qreal tabStop() const { return tabDistance; }
+    // Characters laid out, measured and counted as others (null: as they
+    // are); positions stay the text's.
+    void setDisplayMap(std::shared_ptr<const PadDisplayMap> map);
+    const PadDisplayMap *displayMap() const { return shownAs.get(); }
+    QString shown(QString text) const { return shownAs ? shownAs->shown(std::move(text)) : text; }
     void setWrap(bool on) { wrapOn = on; }
     bool wrap() const { return wrapOn; }
     qreal margin() const { return documentMargin; }
@@ -106,7 +112,7 @@ public:
     // when the line is laid out instead.
     const std::vector<qsizetype> *countedStarts(int line) const;
     bool isCellLine(int line) const;
-    bool isCell(QChar c) const { return cells.isCell(c); }
+    bool isCell(QChar c) const { return cells.isCell(shownAs ? (*shownAs)(c) : c); }
     QTextLayout *lineLayout(int line) const;
     // A layout of one line's text put at x; preeditAt is where the text
     // being composed goes, -1 none.
@@ -198,6 +204,7 @@ private:
     QFont textFont;
     qreal tabDistance = 80;
     bool wrapOn = false;
+    std::shared_ptr<const PadDisplayMap> shownAs;
 
     // The top row, its line and its row in that line. Wrapped rows of lines
     // above may be counted later: the line and sub-row stay, the number

@@ -155,6 +155,16 @@ void PadView::setReadOnly(bool on)
     viewport()->update();
 }
 
+void PadView::setDisplayMap(std::shared_ptr<const PadDisplayMap> map)
+{
+    if (map.get() == geo.displayMap())
+        return;
+    geo.setDisplayMap(std::move(map));
+    scheduleWrap();
+    adjustScrollBars();
+    viewport()->update();
+}
+
 void PadView::fontChanged()
 {
     geo.setFont(font());

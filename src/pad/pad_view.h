@@ -57,6 +57,11 @@ public:
     // offers them; the caller owns the menu.
     QMenu *createStandardContextMenu();
 
+    // Characters drawn and measured as others (null: as they are); the text
+    // keeps its own.
+    void setDisplayMap(std::shared_ptr<const PadDisplayMap> map);
+    const PadDisplayMap *displayMap() const { return geo.displayMap(); }
+
     void setTabStopDistance(qreal distance);
     qreal tabStopDistance() const { return geo.tabStop(); }
     // The caret's width in pixels, 1 by default; 0 hides it.
@@ -127,6 +132,9 @@ protected:
     virtual QMimeData *createMimeDataFromSelection() const;
     virtual bool canInsertFromMimeData(const QMimeData *source) const;
     virtual void insertFromMimeData(const QMimeData *source);
+    // What a typed key's text inserts, once the view has taken the key as
+    // typing: the text itself unless a subclass says otherwise.
+    virtual QString typedText(const QString &text) const { return text; }
 
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

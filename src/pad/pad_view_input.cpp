@@ -474,16 +474,17 @@ void PadView::keyPressEvent(QKeyEvent *e)
             QAbstractScrollArea::keyPressEvent(e);
             return;
         }
+        const QString inserted = typedText(typed);
         if (overwrite && !hasSelection() && caret < pad.lineEnd(pad.lineOf(caret))) {
             beginEdit();
             pad.beginGroup();
             pad.remove(caret, nextGrapheme(pad, caret) - caret);
-            pad.insert(caret, typed);
+            pad.insert(caret, inserted);
             pad.endGroup();
             endEdit();
             setCaret(caret, caret);
         } else {
-            replaceSelection(typed, Merge::Typing);
+            replaceSelection(inserted, Merge::Typing);
         }
     }
     e->accept();

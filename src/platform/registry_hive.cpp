@@ -291,7 +291,7 @@ void syncFolder(const QString &folder)
 bool replaceAtomically(const QString &path, const QByteArray &bytes)
 {
     const QByteArray target = QFile::encodeName(path);
-    QByteArray temporary = target + ".XXXXXX";
+    QByteArray temporary = QFile::encodeName(platform::temporaryNameStem(path)) + "XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return false;
@@ -383,6 +383,21 @@ bool updateHive(const QString &path, EditFn edit)
 }
 
 } // namespace
+
+void RegistryHive::removeStaleTemporaries()
+{
+    if (!QFileInfo(filePath).absoluteDir().exists())
+        return;
+    HiveLock lock(filePath);
+    if (!lock.held())
+        return;
+    // Beside the hive, and beside the file it links to.
+    for (const QString &file : {filePath, writeTarget(filePath)}) {
+        const QFileInfo info(file);
+        platform::removeStaleTemporaries(info.absolutePath(),
+                                         QFileInfo(platform::temporaryNameStem(info.absoluteFilePath())).fileName());
+    }
+}
 
 QString RegistryHive::DefaultPath()
 {

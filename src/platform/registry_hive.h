@@ -83,6 +83,10 @@ public:
     // is a root key.
     bool deleteKeyTree(const QString &key);
 
+    // Removes the temporaries of writes that were cut short (a kill during a
+    // change), under the lock every change holds.
+    void removeStaleTemporaries();
+
     // Points where the tests watch or break the file work; the program never
     // sets them. An empty function keeps the real behaviour.
     struct TestHooks {

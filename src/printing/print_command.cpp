@@ -29,7 +29,8 @@ void TformMain::Print1Click()
         return;
 
     PrintSource source;
-    source.text = Memo1->text();
+    // Drawn as the editor draws it (the NFO font's stand-ins).
+    source.text = Memo1->shownText(Memo1->text());
     source.nfo = isNfoProfile;
     source.editorFont = Memo1->font();
     source.screenDpi = Memo1->logicalDpiY();

@@ -209,7 +209,7 @@ bool TformMyFind::SearchUsingDialogOptions(bool reportByMessage)
 bool TformMyFind::RunSearch(bool reportByMessage, bool caseMatters, bool loop, bool fromTop, bool backward)
 {
     textNotFound->hide();
-    const QString pattern = findTextField->text();
+    const QString pattern = searchPattern();
     TMemoPad &memo = *main->Memo1;
     SearchSelection selection{memo.selStart(), memo.selLength()};
     SearchOptions options;
@@ -286,7 +286,7 @@ void TformMyFind::findButtonClick()
 
 void TformMyFind::hitCountButtonClick()
 {
-    const QString pattern = findTextField->text();
+    const QString pattern = searchPattern();
     const bool caseMatters = matchCase->isChecked();
     qsizetype count = 0;
     {
@@ -304,7 +304,7 @@ void TformMyFind::hitCountButtonClick()
 void TformMyFind::replaceButtonClick()
 {
     TMemoPad &memo = *main->Memo1;
-    const QString pattern = findTextField->text();
+    const QString pattern = searchPattern();
     if (replaceRefused(pattern))
         return;
     // Only a selection that is exactly the search text is a hit to replace;
@@ -318,7 +318,7 @@ void TformMyFind::replaceButtonClick()
 void TformMyFind::replaceAllButtonClick()
 {
     TMemoPad &memo = *main->Memo1;
-    const QString pattern = findTextField->text();
+    const QString pattern = searchPattern();
     if (replaceRefused(pattern))
         return;
     qsizetype count = 0;
@@ -419,6 +419,11 @@ void TformMyFind::focusSearchField()
 {
     findTextField->setFocus();
     findTextField->selectAll();
+}
+
+QString TformMyFind::searchPattern() const
+{
+    return SearchTextWithLineBreaks(findTextField->text());
 }
 
 QStringView TformMyFind::editorText()

@@ -69,6 +69,8 @@ private:
     // Replace and Replace all: refused while read-only (a box) or with
     // nothing to look for (the panel).
     bool replaceRefused(const QString &pattern);
+    // The search field's text with the editor's line breaks.
+    QString searchPattern() const;
     // The editor's whole text, kept until the editor changes, so that F3
     // does not copy a large document on every press.
     QStringView editorText();

@@ -104,3 +104,22 @@ bool SearchSession::run(QStringView text, const QString &pattern, SearchSelectio
     selection.length = pattern.size();
     return true;
 }
+
+QString SearchTextWithLineBreaks(QString pattern)
+{
+    if (!pattern.contains(QLatin1Char('\n')) && !pattern.contains(QLatin1Char('\r')))
+        return pattern;
+    QString out;
+    out.reserve(pattern.size() + 8);
+    for (qsizetype i = 0, n = pattern.size(); i < n; ++i) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < n && pattern.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            out += QLatin1String("\r\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}

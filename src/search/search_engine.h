@@ -44,6 +44,12 @@ qsizetype CountOccurrences(QStringView text, QStringView pattern, bool matchCase
 // hits. With no hit (or an empty pattern) the text is left untouched.
 qsizetype ReplaceAllOccurrences(QString &text, QStringView pattern, QStringView replacement, bool matchCase);
 
+// The search text with the document's line breaks: text pasted into the
+// search field may break its lines with LF, CR LF or CR, and each becomes the
+// CR LF of the editor's text. U+2028 and U+2029 stay, as the document keeps
+// them as characters.
+QString SearchTextWithLineBreaks(QString pattern);
+
 // The search text as the comparison sees it: folded when match case is off.
 QString SearchTextAsCompared(QStringView pattern, bool matchCase);
 

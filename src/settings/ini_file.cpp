@@ -4,6 +4,7 @@
 #include "platform/safe_write.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -350,6 +351,16 @@ bool updateIniFile(const QString &path, const std::function<bool(IniDocument &)>
     if (!ok && lock.createdFile())
         ::unlink(QFile::encodeName(path).constData());
     return ok;
+}
+
+void removeStaleIniTemporaries(const QString &path)
+{
+    const platform::FileLock lock(path, platform::FileLock::Mode::Exclusive);
+    if (!lock.held())
+        return;
+    const QFileInfo target(platform::writeTargetOf(path));
+    const QString stem = QFileInfo(platform::temporaryNameStem(target.absoluteFilePath())).fileName();
+    platform::removeStaleTemporaries(target.absolutePath(), stem);
 }
 
 bool iniFileIsReadOnly(const QString &path)

@@ -63,4 +63,8 @@ bool updateIniFile(const QString &path, const std::function<bool(IniDocument &)>
 
 // "Read-only" here is a regular file without the owner-write permission bit.
 bool iniFileIsReadOnly(const QString &path);
+
+// Removes the temporaries that writes of the file left when they were cut
+// short, under the lock every change holds.
+void removeStaleIniTemporaries(const QString &path);
 void clearIniFileReadOnly(const QString &path);

@@ -3,6 +3,8 @@
 #include "documents/text_loader.h"
 #include "messages/message_boxes.h"
 #include "messages/message_table.h"
+#include "platform/interrupted_saves.h"
+#include "platform/registry_hive.h"
 #include "settings/ini_file.h"
 #include "shell/registry.h"
 
@@ -69,6 +71,13 @@ SettingsStore::~SettingsStore()
 bool SettingsStore::StartStore()
 {
     settings = BuildSettingsCatalogue();
+    // Writes that a kill cut short leave their temporaries; no later write
+    // would ever take them away.
+    RegistryHive().removeStaleTemporaries();
+    removeStaleIniTemporaries(settingsIniPath());
+    // A write of it in place that was cut short: the old bytes go back.
+    if (const auto save = platform::interruptedSaveOf(settingsIniPath()))
+        platform::restoreInterruptedSave(*save);
     useIniFile = IniFileExists();
 
     if (useIniFile && RegValueMatches(registryKey(), settings.saveToIni.keyName, RegRoot::CurrentUser,

@@ -5,11 +5,17 @@
 
 #include "main/form01_main.h"
 #include "platform/codecs.h"
+#include "platform/safe_write.h"
 #include "support/main_window_test.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 inline QByteArray bytesOf(const QString &path)
 {
@@ -24,6 +30,46 @@ inline void writeBytes(const QString &path, const QByteArray &bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
+// Bytes that differ from those of another `first` at every position, so
+// that a file holding part of each shows it.
+inline QByteArray letterRun(char first, int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(first + i % 23);
+    return bytes;
+}
+
+// Saves `bytes` over `path` in place in a child process, in writes of 4 KiB
+// (a copy of the old bytes first), and has the child send itself `signal`
+// before write number `stopAt`. Returns once the child has stopped or died.
+struct ChildSave {
+    pid_t pid = -1;  // -1: not started
+    int status = 0;  // as waitpid() gives it
+};
+inline ChildSave saveInPlaceInChild(const QString &path, const QByteArray &bytes, int stopAt, int signal)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return {};
+    if (child == 0) {
+        platform::SafeWriteTestHooks hooks;
+        hooks.chunk = 4096;
+        hooks.forceInPlace = true;
+        hooks.step = [stopAt, signal](int step) {
+            if (step == stopAt)
+                ::raise(signal);
+        };
+        platform::setSafeWriteTestHooks(&hooks);
+        platform::writeFileSafely(path, bytes);
+        ::_exit(0);
+    }
+    ChildSave save;
+    if (::waitpid(child, &save.status, WUNTRACED) == child)
+        save.pid = child;
+    return save;
+}
+
 inline QString documentFixture(const char *name)
 {
     return QStringLiteral(ORVANE_FIXTURES "/document_io/") + QLatin1String(name);
@@ -36,10 +82,10 @@ protected:
     std::unique_ptr<FileDialogSeam> dialogSeam;
     std::unique_ptr<ClockSeam> clockSeam;
 
-    // For init().
-    void startDocumentTest()
+    // For init(): withFonts puts the built-in font files into the program folder.
+    void startDocumentTest(bool withFonts = false)
     {
-        startWindowTest();
+        startWindowTest(withFonts);
         dialogs = std::make_unique<ScriptedFileDialogs>();
         fixedClock = std::make_unique<FixedClock>();
         fixedClock->when = QDateTime(QDate(2024, 3, 9), QTime(15, 7, 42));

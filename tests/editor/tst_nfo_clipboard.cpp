@@ -90,7 +90,7 @@ private slots:
     void lineEditPasteMaps();
     void lineEditContextMenuPasteMaps();
     void lineEditDropMaps();
-    void lineEditTypingIsNotMapped();
+    void lineEditTypingIsMapped();
     void lineEditCopyPasteIsExact();
 };
 
@@ -506,15 +506,21 @@ void TestNfoClipboard::lineEditDropMaps()
     QCOMPARE(edit.text(), cp1252("\xc9\xbb"));
 }
 
-void TestNfoClipboard::lineEditTypingIsNotMapped()
+// Typed text is mapped as typing in the editor is: "═" and "é" become the
+// characters of code page 437's 0xCD and 0x82, "ü" that of 0x81 (U+0081);
+// without the mapping the field takes what is typed.
+void TestNfoClipboard::lineEditTypingIsMapped()
 {
-    NfoLineEdit edit;
-    edit.setNfoMapping(true);
-    edit.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&edit));
-    for (const QChar c : QStringLiteral("\u2550a\u00e9"))
-        QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    QCOMPARE(edit.text(), QStringLiteral("\u2550a\u00e9"));
+    for (const bool mapping : {true, false}) {
+        NfoLineEdit edit;
+        edit.setNfoMapping(mapping);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        const QString typed = QStringLiteral("\u2550a\u00e9\u00fc");
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(edit.text(), mapping ? cp1252("\xcd" "a\x82\x81") : typed);
+    }
 }
 
 // What the field holds comes back as it was: "é" is byte 0xE9 (Θ to the font),

@@ -109,6 +109,8 @@ private slots:
     void everyCp1252ByteHasAGlyph();
     void unicodeArtSharesTheGlyph_data();
     void unicodeArtSharesTheGlyph();
+    void standInsShareTheGlyph_data();
+    void standInsShareTheGlyph();
     void fullBlockFillsTheCell_data();
     void fullBlockFillsTheCell();
     void halfBlocksSplitTheCell_data();
@@ -268,6 +270,24 @@ void TestFonts::unicodeArtSharesTheGlyph()
     QCOMPARE(viaByte.size(), 1);
     QVERIFY(viaByte.first() != 0);
     QCOMPARE(viaUnicode, viaByte);
+}
+
+void TestFonts::standInsShareTheGlyph_data() { addFaces(); }
+
+// The stand-in U+F100 + b that the editor draws for hidden characters holds
+// the glyph of byte b, for every byte.
+void TestFonts::standInsShareTheGlyph()
+{
+    QFETCH(QString, family);
+    QFETCH(int, cellHeight);
+    const QRawFont raw = QRawFont::fromFont(nativeFont(family, cellHeight));
+    const QString bytes = cp1252Characters();
+    for (int b = 0; b < 256; ++b) {
+        const QList<quint32> viaByte = raw.glyphIndexesForString(bytes.mid(b, 1));
+        const QList<quint32> viaStandIn = raw.glyphIndexesForString(QString(QChar(0xF100 + b)));
+        QVERIFY2(viaStandIn.size() == 1 && viaStandIn.first() != 0, qPrintable(QString::number(b, 16)));
+        QCOMPARE(viaStandIn, viaByte);
+    }
 }
 
 void TestFonts::fullBlockFillsTheCell_data() { addFaces(); }

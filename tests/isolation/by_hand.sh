@@ -21,7 +21,7 @@ listing >"$scratch/before"
 
 for program in "$@"; do
   echo "by_hand: running $(basename "$program")"
-  env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_RUNTIME_DIR -u TEMP \
+  env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME -u XDG_RUNTIME_DIR -u TEMP \
     HOME="$user" XDG_CONFIG_HOME="$user/.config" TMPDIR="$scratch/tmp" QT_QPA_PLATFORM=offscreen \
     "$program" >"$scratch/log" 2>&1
   status=$?

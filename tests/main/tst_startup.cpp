@@ -75,6 +75,13 @@ void TestStartup::commandLine_data()
     QTest::newRow("switch is case-sensitive") << QStringList{"-W", "100", "200"} << int(K::Nothing) << QString() << 0 << 0;
     QTest::newRow("three files") << QStringList{existing, existing, existing} << int(K::Nothing) << QString() << 0 << 0;
     QTest::newRow("four arguments") << QStringList{"-w", "1", "2", "3"} << int(K::Position) << QString() << 1 << 2;
+    // Only the program's own options are read; a Qt option is a file name.
+    QTest::newRow("a name like a Qt option") << QStringList{"-reverse"} << int(K::OpenFile) << "-reverse" << 0 << 0;
+    QTest::newRow("-- then a name with a dash") << QStringList{"--", "-x.txt"} << int(K::OpenFile) << "-x.txt" << 0 << 0;
+    QTest::newRow("-- then a file named --") << QStringList{"--", "--"} << int(K::OpenFile) << "--" << 0 << 0;
+    QTest::newRow("-- then -w is a name") << QStringList{"--", "-w", "1"} << int(K::OpenFile) << "-w" << 0 << 0;
+    QTest::newRow("-- then three names") << QStringList{"--", "-w", "1", "2"} << int(K::Nothing) << QString() << 0 << 0;
+    QTest::newRow("-- alone") << QStringList{"--"} << int(K::Nothing) << QString() << 0 << 0;
 }
 
 void TestStartup::commandLine()

@@ -140,6 +140,8 @@ private slots:
     void copiesInThePdf_data();
     void copiesInThePdf();
     void nfoPrintsInTheAsciiFontWithRowsJoined();
+    void nfoPrintsWhatTheScreenShows_data();
+    void nfoPrintsWhatTheScreenShows();
     void tabSizeInForce_data();
     void tabSizeInForce();
     void fontTooTallIsRefused();
@@ -365,6 +367,64 @@ void TestPrintCommand::nfoPrintsInTheAsciiFontWithRowsJoined()
     while (left < page.width() && !dark(left, top + 10))
         ++left;
     QVERIFY2(qAbs(left - 225) <= 2, qPrintable(QString::number(left)));
+}
+
+void TestPrintCommand::nfoPrintsWhatTheScreenShows_data()
+{
+    QTest::addColumn<QByteArray>("codePage1252");
+    QTest::addColumn<QByteArray>("unicode");
+    QTest::newRow("letters of a UTF-8 NFO")
+        << QByteArray("\x47\x72\x81\xe1\x65\x3a\x20\x84\x20\x81\x20\x82\x20\xb0\x20\xdb")
+        << QStringLiteral("Gr\u00fc\u00dfe: \u00e4 \u00fc \u00e9 \u2591 \u2588").toUtf8();
+    QTest::newRow("bytes Qt's layout hides")
+        << QByteArray("[\x01\x10\x81\xad\x7f]")
+        << QStringLiteral("[\u263a\u25ba\u00fc\u00a1\u2302]").toUtf8();
+}
+
+// An NFO read in code page 1252 and the same glyphs in a UTF-8 NFO print as
+// the same page, the bytes Qt's layout hides and the letters of a Unicode
+// NFO drawn as the screen draws them; neither page is blank.
+void TestPrintCommand::nfoPrintsWhatTheScreenShows()
+{
+    QFETCH(QByteArray, codePage1252);
+    QFETCH(QByteArray, unicode);
+    printers->names = {QStringLiteral("Office")};
+    QList<QImage> pages;
+    const QByteArray blocks(codePage1252.size(), '\xdb');
+    for (const auto &[name, bytes] :
+         {std::pair{"oem", codePage1252}, std::pair{"utf8", unicode}, std::pair{"blocks", blocks}}) {
+        AppForms forms = openDocument(QLatin1String(name) + QStringLiteral(".nfo"), bytes);
+        QVERIFY(forms.main->isNfoProfile);
+        forms.main->Print1Click();
+        QVERIFY(boxes->shown.isEmpty());
+        const QString pdf = documentPath(QLatin1String(name) + QStringLiteral(".pdf"));
+        const QString image = documents->filePath(QLatin1String(name));
+        runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"),
+                                             QStringLiteral("-aa"), QStringLiteral("no"),
+                                             QStringLiteral("-aaVector"), QStringLiteral("no"),
+                                             QStringLiteral("-singlefile"), pdf, image});
+        pages << QImage(image + QStringLiteral(".pgm"));
+        QVERIFY(!pages.last().isNull());
+    }
+    QCOMPARE(pages[1], pages[0]);
+    // Ink in every cell: the line reaches as far as a line of as many full
+    // blocks, less at most the blank columns of its first and last glyph.
+    const auto inkWidth = [](const QImage &page) {
+        int left = page.width(), right = -1;
+        for (int y = 0; y < page.height() / 4; ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                if (qGray(page.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return right - left + 1;
+    };
+    const double cell = double(inkWidth(pages[2])) / blocks.size();
+    const double cells = inkWidth(pages[0]) / cell;
+    QVERIFY2(cells > codePage1252.size() - 1 && cells <= codePage1252.size() + 0.01,
+             qPrintable(QString::number(cells)));
 }
 
 void TestPrintCommand::tabSizeInForce_data()

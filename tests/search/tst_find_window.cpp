@@ -55,6 +55,8 @@ private slots:
     void countHits();
     void optionsAreStored();
     void pastedBoxCharactersFindTheArt();
+    void pastedLinesFindTheirLines_data();
+    void pastedLinesFindTheirLines();
 
 private:
     std::unique_ptr<AppForms> forms;
@@ -441,6 +443,35 @@ void TestFindWindow::pastedBoxCharactersFindTheArt()
     QCOMPARE(form->Memo1->selStart(), 3);
     QCOMPARE(form->Memo1->selLength(), 3);
     SetSystemAnsiCodePageOverride(0);
+}
+
+void TestFindWindow::pastedLinesFindTheirLines_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("LF, as the program copies") << QStringLiteral("two\nthree");
+    QTest::newRow("CR LF") << QStringLiteral("two\r\nthree");
+    QTest::newRow("CR") << QStringLiteral("two\rthree");
+}
+
+// A hit over a line break, copied and pasted into the field, is found again
+// whichever line breaks the clipboard carried; the document's stay CR LF.
+void TestFindWindow::pastedLinesFindTheirLines()
+{
+    QFETCH(QString, pasted);
+    start(QStringLiteral("one two\r\nthree four"));
+    form->Findtext1Click();
+    QApplication::clipboard()->setText(pasted);
+    find->findTextField->clear();
+    QVERIFY(QTest::qWaitForWindowActive(find));
+    key(find->findTextField, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(find->findTextField->text(), pasted);
+    find->findButtonClick();
+    QCOMPARE(form->Memo1->selStart(), 4);
+    QCOMPARE(selection(), QStringLiteral("two\r\nthree"));
+    QVERIFY(!find->textNotFound->isVisible());
+    QTest::mouseClick(find->hitCountButton, Qt::LeftButton);
+    QCOMPARE(boxes->shown.size(), 1);
+    QVERIFY2(boxes->shown[0].text.contains(QLatin1String("Occurences in text: 1\n")), qPrintable(boxes->shown[0].text));
 }
 
 QTEST_MAIN(TestFindWindow)

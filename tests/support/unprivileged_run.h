@@ -64,7 +64,9 @@ inline bool giveTo(const User &user, const QString &path)
 enum class Outcome { True, False, NotRun };
 
 // Runs work as the user. The child ends with _exit, so nothing of the test
-// process (its scratch folders, its Qt objects) is torn down twice.
+// process (its scratch folders, its Qt objects) is torn down twice. The
+// test's private folders are root's, so the child gets a state folder of its
+// own (a save in place keeps its copy of the old bytes there).
 inline Outcome runAs(const User &user, const std::function<bool()> &work)
 {
     if (!user.switchNeeded)
@@ -76,7 +78,12 @@ inline Outcome runAs(const User &user, const std::function<bool()> &work)
         if (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0
             || ::geteuid() != user.uid)
             ::_exit(3);
-        ::_exit(work() ? 0 : 1);
+        char state[] = "/tmp/orvane-unprivileged-state-XXXXXX";
+        if (!::mkdtemp(state) || ::setenv("XDG_STATE_HOME", state, 1) != 0)
+            ::_exit(3);
+        const bool ok = work();
+        QDir(QFile::decodeName(state)).removeRecursively();
+        ::_exit(ok ? 0 : 1);
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
