@@ -5,10 +5,9 @@
 // window (on save, discard, exit), and reading a left copy back at the next
 // opening. Runs offscreen, with its state folder in a private folder.
 //
-// The program starts itself with glibc.malloc.hugetlb=1 (main.cpp), and the
-// copy is a fresh 100 MB allocation whose page faults are most of its cost,
-// so measure as the program runs:
-//   GLIBC_TUNABLES=glibc.malloc.hugetlb=1 bench_recovery
+// The copy is a fresh 100 MB allocation whose page faults are most of what
+// the window waits for; run it as the program runs, with no memory settings
+// of its own.
 
 #include "documents/recovery.h"
 #include "editor/Tmemopad.h"

@@ -114,6 +114,13 @@ Abbrechen: aufbewahren und beim nächsten Öffnen der Datei wieder fragen.</tran
     </message>
 </context>
 <context>
+    <name>ExportPng</name>
+    <message>
+        <source>Usage: orvane --export-png FILE OUT.png</source>
+        <translation>Aufruf: orvane --export-png DATEI AUSGABE.png</translation>
+    </message>
+</context>
+<context>
     <name>ImageExport</name>
     <message>
         <source>The document is too large to export as an image.</source>
@@ -183,6 +190,49 @@ Abbrechen: aufbewahren und beim nächsten Öffnen der Datei wieder fragen.</tran
     <message>
         <source>Encoding:</source>
         <translation>Kodierung:</translation>
+    </message>
+</context>
+<context>
+    <name>SauceRecord</name>
+    <message>
+        <source>None</source>
+        <translation>Keiner</translation>
+    </message>
+    <message>
+        <source>Character</source>
+        <translation>Zeichen</translation>
+    </message>
+    <message>
+        <source>Bitmap</source>
+        <translation>Bitmap</translation>
+    </message>
+    <message>
+        <source>Vector</source>
+        <translation>Vektor</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Binary text</source>
+        <translation>Binärtext</translation>
+    </message>
+    <message>
+        <source>XBin</source>
+        <translation>XBin</translation>
+    </message>
+    <message>
+        <source>Archive</source>
+        <translation>Archiv</translation>
+    </message>
+    <message>
+        <source>Executable</source>
+        <translation>Programm</translation>
+    </message>
+    <message>
+        <source>Unknown (%1)</source>
+        <translation>Unbekannt (%1)</translation>
     </message>
 </context>
 <context>
@@ -285,6 +335,50 @@ Abbrechen: aufbewahren und beim nächsten Öffnen der Datei wieder fragen.</tran
 <context>
     <name>TformFileInfo</name>
     <message>
+        <source>SAUCE</source>
+        <translation>SAUCE</translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation>Titel:</translation>
+    </message>
+    <message>
+        <source>Author:</source>
+        <translation>Autor:</translation>
+    </message>
+    <message>
+        <source>Group:</source>
+        <translation>Gruppe:</translation>
+    </message>
+    <message>
+        <source>Date:</source>
+        <translation>Datum:</translation>
+    </message>
+    <message>
+        <source>Data type:</source>
+        <translation>Datentyp:</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Breite:</translation>
+    </message>
+    <message>
+        <source>Font name:</source>
+        <translation>Schriftname:</translation>
+    </message>
+    <message>
+        <source>iCE colours:</source>
+        <translation>iCE-Farben:</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
         <source>File information</source>
         <translation>Dateiinformationen</translation>
     </message>
@@ -341,6 +435,14 @@ Abbrechen: aufbewahren und beim nächsten Öffnen der Datei wieder fragen.</tran
     <message>
         <source>What happened, and what did you expect?</source>
         <translation>Was ist geschehen, und was haben Sie erwartet?</translation>
+    </message>
+    <message>
+        <source>The art is too large to be shown rendered (%1 x %2 pixels); it is shown as text.</source>
+        <translation>Die Grafik ist zu groß, um gerendert gezeigt zu werden (%1 x %2 Pixel); sie wird als Text gezeigt.</translation>
+    </message>
+    <message>
+        <source>&amp;ANSI Art</source>
+        <translation>&amp;ANSI-Grafik</translation>
     </message>
     <message>
         <source>Text file (*.txt)|*.txt|nfo file (*.nfo)|*.nfo|diz file (*.diz)|*.diz|All files (*.*)|*.*</source>

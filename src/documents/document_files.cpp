@@ -1,5 +1,6 @@
 #include "documents/document_files.h"
 
+#include "main/auto_width_columns.h"
 #include "messages/message_table.h"
 #include "platform/file_names.h"
 #include "platform/safe_write.h"
@@ -8,11 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -111,54 +114,124 @@ QString DocumentFileProblem(const QString &path)
     return QString();
 }
 
-void ToEditorLineBreaks(QString &text, bool *hasNul)
+namespace {
+
+// One walk over the characters: CR LF and a lone CR become LF (the text only
+// ever shrinks, so it is written where it stands or straight into its final
+// place), a NUL is noted, and the lines are indexed on the way. `read(i)`
+// gives the i-th character of the source.
+constexpr qsizetype kReleaseStep = qsizetype(4) << 20;
+
+template <typename Read>
+qsizetype convertLines(qsizetype n, Read read, char16_t *out, DocumentLines *lines, bool &nul,
+                       ReleasableBytes *storage = nullptr)
 {
-    const qsizetype n = text.size();
-    const char16_t *src = reinterpret_cast<const char16_t *>(text.constData());
-    bool nul = false;
-    qsizetype i = 0;
-    for (; i < n; ++i) {
-        const char16_t c = src[i];
-        if (c == u'\r')
-            break;
-        nul = nul || c == 0;
-    }
-    if (i < n) {
-        // The text only ever shrinks, so it is rewritten where it stands.
-        char16_t *d = reinterpret_cast<char16_t *>(text.data());
-        qsizetype w = i;
-        for (; i < n; ++i) {
-            const char16_t c = d[i];
+    qsizetype w = 0;
+    qsizetype lineStart = 0;
+    qsizetype firstTab = -1;
+    qsizetype nextRelease = kReleaseStep;
+    const auto endLine = [&](qsizetype end) {
+        if (!lines->measure)
+            return;
+        const qsizetype cut = std::min<qsizetype>(end - lineStart, lines->maxLine);
+        int columns = int(cut);
+        if (firstTab >= 0 && firstTab < lineStart + cut)
+            columns = LineColumns(QStringView(out + lineStart, cut), lines->tabSize);
+        lines->longest = std::max(lines->longest, columns);
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        if (storage && i >= nextRelease) {
+            storage->releaseBefore(i - 1);
+            nextRelease = i + kReleaseStep;
+        }
+        char16_t c = read(i);
+        // One compare keeps ordinary characters on the fast path.
+        if (c <= u'\r') {
             if (c == u'\r') {
-                d[w++] = u'\n';
-                if (i + 1 < n && d[i + 1] == u'\n')
+                if (i + 1 < n && read(i + 1) == u'\n')
                     ++i;
+                c = u'\n';
+            }
+            if (c == u'\n') {
+                out[w++] = c;
+                if (lines) {
+                    endLine(w - 1);
+                    lines->starts.push_back(w);
+                    lineStart = w;
+                    firstTab = -1;
+                }
                 continue;
             }
+            if (c == u'\t' && firstTab < 0)
+                firstTab = w;
             nul = nul || c == 0;
-            d[w++] = c;
         }
-        text.truncate(w);
+        out[w++] = c;
+    }
+    // The line list leaves out a last line that is empty.
+    if (lines && w > lineStart)
+        endLine(w);
+    return w;
+}
+
+void startLines(DocumentLines *lines, qsizetype size)
+{
+    if (!lines)
+        return;
+    lines->starts.clear();
+    // About one line in 64 characters is a fair first guess for text.
+    lines->starts.reserve(size_t(size / 64 + 1));
+    lines->starts.push_back(0);
+    lines->longest = -1;
+}
+
+} // namespace
+
+void ToEditorLineBreaks(QString &text, bool *hasNul)
+{
+    bool nul = false;
+    if (text.contains(QLatin1Char('\r'))) {
+        char16_t *d = reinterpret_cast<char16_t *>(text.data());
+        text.truncate(convertLines(text.size(), [d](qsizetype i) { return d[i]; }, d, nullptr, nul));
+    } else {
+        nul = text.contains(QChar(0));
     }
     if (hasNul)
         *hasNul = nul;
 }
 
-DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding)
+DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding, DocumentLines *lines,
+                                 ReleasableBytes *storage)
 {
+    if (storage && bytes.constData() != storage->data())
+        storage = nullptr;
     DocumentText result;
     const TextEncoding used = effectiveEncoding(bytes, encoding);
-    bool valid = true;
-    result.text = decodeBytes(bytes, used, &valid);
-    if (!valid) {
-        result.text.clear();
-        result.reason = invalidBytesReason(used);
-        return result;
-    }
     bool hasNul = false;
-    ToEditorLineBreaks(result.text, &hasNul);
+    startLines(lines, bytes.size());
+    if (const char16_t *table = SingleByteDecodeTable(CodePageOf(used))) {
+        // A single-byte page decodes in the same walk that turns the breaks.
+        const auto *src = reinterpret_cast<const uchar *>(bytes.constData());
+        result.text = QString(bytes.size(), Qt::Uninitialized);
+        char16_t *d = reinterpret_cast<char16_t *>(result.text.data());
+        result.text.truncate(convertLines(bytes.size(), [src, table](qsizetype i) { return table[src[i]]; },
+                                          d, lines, hasNul, storage));
+    } else {
+        bool valid = true;
+        result.text = decodeBytes(bytes, used, &valid);
+        if (!valid) {
+            result.text.clear();
+            result.reason = invalidBytesReason(used);
+            return result;
+        }
+        char16_t *d = reinterpret_cast<char16_t *>(result.text.data());
+        result.text.truncate(
+            convertLines(result.text.size(), [d](qsizetype i) { return d[i]; }, d, lines, hasNul));
+    }
     if (hasNul) {
         result.text.clear();
+        if (lines)
+            lines->starts.clear();
         result.reason = DocumentFiles::tr("The file contains NUL characters, so it is not a text file.");
         return result;
     }
@@ -166,7 +239,85 @@ DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding)
     return result;
 }
 
-DocumentBytes ReadDocumentBytes(const QString &path, qint64 maxBytes)
+namespace {
+
+// Below this a file is read into ordinary memory: its pages are too few to matter.
+constexpr qint64 kReleasableFrom = qint64(1) << 20;
+
+// Reads into [at, end) until it is full or the file ends; the count read, or
+// -1 on an error.
+qint64 readInto(QFile &file, char *at, qint64 room)
+{
+    qint64 got = 0;
+    while (got < room) {
+        const qint64 read = file.read(at + got, room - got);
+        if (read < 0)
+            return -1;
+        if (read == 0)
+            break;
+        got += read;
+    }
+    return got;
+}
+
+// The rest of a file whose first `got` bytes are in `bytes`, growing it for
+// as long as the file goes on.
+DocumentBytes readRest(QFile &file, QByteArray bytes, qint64 got, qint64 maxBytes)
+{
+    DocumentBytes result;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > maxBytes) {
+                result.reason = tooLargeReason();
+                return result;
+            }
+            bytes.resize(got + qMax<qint64>(64 * 1024, got / 2));
+        }
+        const qint64 read = readInto(file, bytes.data() + got, bytes.size() - got);
+        if (read < 0) {
+            result.reason = file.errorString();
+            return result;
+        }
+        got += read;
+        if (got < bytes.size())
+            break;
+    }
+    if (got > maxBytes) {
+        result.reason = tooLargeReason();
+        return result;
+    }
+    bytes.truncate(got);
+    result.bytes = std::move(bytes);
+    result.ok = true;
+    return result;
+}
+
+} // namespace
+
+std::shared_ptr<ReleasableBytes> ReleasableBytes::create(qsizetype capacity)
+{
+    void *memory = mmap(nullptr, size_t(capacity), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    return std::shared_ptr<ReleasableBytes>(new ReleasableBytes(static_cast<char *>(memory), capacity));
+}
+
+ReleasableBytes::~ReleasableBytes()
+{
+    munmap(m_data, size_t(m_capacity));
+}
+
+void ReleasableBytes::releaseBefore(qsizetype offset)
+{
+    static const qsizetype page = qsizetype(sysconf(_SC_PAGESIZE));
+    const qsizetype end = std::min(offset, m_capacity) / page * page;
+    if (end <= m_released)
+        return;
+    madvise(m_data + m_released, size_t(end - m_released), MADV_DONTNEED);
+    m_released = end;
+}
+
+DocumentBytes ReadDocumentBytes(const QString &path, qint64 maxBytes, bool releasable)
 {
     DocumentBytes result;
     // Without blocking: a file that waits for data fails here rather than
@@ -189,33 +340,27 @@ DocumentBytes ReadDocumentBytes(const QString &path, qint64 maxBytes)
     }
     // One byte more than the size, so that the end of the file shows without
     // growing the buffer; files that report no size (/proc) grow it in steps.
-    QByteArray bytes(size + 1, Qt::Uninitialized);
     qint64 got = 0;
-    for (;;) {
-        if (got == bytes.size()) {
-            if (got > maxBytes) {
-                result.reason = tooLargeReason();
+    if (releasable && size >= kReleasableFrom) {
+        if (std::shared_ptr<ReleasableBytes> storage = ReleasableBytes::create(size + 1)) {
+            got = readInto(file, storage->data(), size + 1);
+            if (got < 0) {
+                result.reason = file.errorString();
                 return result;
             }
-            bytes.resize(got + qMax<qint64>(64 * 1024, got / 2));
+            if (got <= size) {
+                result.bytes = QByteArray::fromRawData(storage->data(), got);
+                result.storage = std::move(storage);
+                result.ok = true;
+                return result;
+            }
+            // It grew while it was read: on in ordinary memory.
+            QByteArray bytes(storage->data(), got);
+            return readRest(file, std::move(bytes), got, maxBytes);
         }
-        const qint64 read = file.read(bytes.data() + got, bytes.size() - got);
-        if (read < 0) {
-            result.reason = file.errorString();
-            return result;
-        }
-        if (read == 0)
-            break;
-        got += read;
     }
-    if (got > maxBytes) {
-        result.reason = tooLargeReason();
-        return result;
-    }
-    bytes.truncate(got);
-    result.bytes = std::move(bytes);
-    result.ok = true;
-    return result;
+    QByteArray bytes(size + 1, Qt::Uninitialized);
+    return readRest(file, std::move(bytes), got, maxBytes);
 }
 
 QString OpenErrorText(const QString &path, const QString &reason)

@@ -21,6 +21,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 // The largest file that is loaded. The editor keeps a file as UTF-16 (two
 // bytes a character) plus a few hundred bytes for every line, so a load of
 // ordinary text peaks at seven to ten times the file size: 128 MiB keeps
@@ -38,11 +41,45 @@ struct DocumentText {
     QString reason; // why it failed, for the second line of the error box
 };
 
+// What the decoding pass learns about the lines on its way, so that nothing
+// after it walks the text again: where every line starts (0 first, then the
+// position after each LF of the decoded text), and, when measure is set, the
+// columns of the longest line as LongestLineCounter counts them (each line cut
+// to maxLine characters, tabs reaching to the next multiple of tabSize).
+struct DocumentLines {
+    bool measure = false;
+    int tabSize = 8;
+    int maxLine = 4096;
+    std::vector<qsizetype> starts;
+    int longest = -1; // -1 when there is no line
+};
+
 // A reason why `path` cannot be loaded that shows before any byte is read
 // (a name that stands for no file's bytes, not a regular file, too large, a
 // file that never ends); empty when nothing is known against it. A missing
 // or unreadable file is left to the read, whose error names it.
 QString DocumentFileProblem(const QString &path);
+
+// Memory of its own for a large file's bytes, whose pages can go back to the
+// system while the bytes are decoded: the decoded text grows as they shrink,
+// so a load never holds a whole file twice over.
+class ReleasableBytes {
+public:
+    static std::shared_ptr<ReleasableBytes> create(qsizetype capacity); // nullptr when none
+    ~ReleasableBytes();
+    ReleasableBytes(const ReleasableBytes &) = delete;
+    ReleasableBytes &operator=(const ReleasableBytes &) = delete;
+    char *data() const { return m_data; }
+    qsizetype capacity() const { return m_capacity; }
+    // The whole pages before offset are no longer needed.
+    void releaseBefore(qsizetype offset);
+
+private:
+    ReleasableBytes(char *data, qsizetype capacity) : m_data(data), m_capacity(capacity) {}
+    char *m_data;
+    qsizetype m_capacity;
+    qsizetype m_released = 0;
+};
 
 // Why a name cannot be used: it does not survive the trip to the file
 // system's bytes and back (platform/file_names.h), so it would name another
@@ -55,17 +92,27 @@ bool ReadsToAnEnd(const QString &path);
 
 struct DocumentBytes {
     bool ok = false;
-    QByteArray bytes;
-    QString reason; // why it failed, for the second line of the error box
+    QByteArray bytes; // a view of `storage` where there is one
+    QString reason;   // why it failed, for the second line of the error box
+    std::shared_ptr<ReleasableBytes> storage;
 };
 
 // Reads the whole file, refusing one of more than maxBytes. The limit is
 // meant for the file the user opened; a cleaned copy of it may be larger
 // (every LF becomes CR LF) and is read with a limit of its own.
-DocumentBytes ReadDocumentBytes(const QString &path, qint64 maxBytes = MaxDocumentBytes());
+// With releasable set, a large file's bytes are a view of memory that
+// `storage` owns (see ReleasableBytes): keep the DocumentBytes while using
+// them, since a copy of the QByteArray alone does not keep them alive.
+DocumentBytes ReadDocumentBytes(const QString &path, qint64 maxBytes = MaxDocumentBytes(),
+                                bool releasable = false);
 
-// Decodes bytes that were read from a file, with the checks described above.
-DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding);
+// Decodes bytes that were read from a file, with the checks described above,
+// in one pass over the text: line breaks become LF, NULs are found and, when
+// lines is given, the line starts are kept and the longest line measured.
+// When the bytes are `storage`'s, their pages go back to the system as the
+// pass leaves them behind; the bytes must not be read again after that.
+DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding,
+                                 DocumentLines *lines = nullptr, ReleasableBytes *storage = nullptr);
 
 // Turns every CR LF and lone CR into LF in place, in one pass without a
 // second buffer; *hasNul tells whether a U+0000 was met.

@@ -2,6 +2,7 @@
 
 #include "documents/document_files.h"
 #include "documents/document_rules.h"
+#include "documents/document_source.h"
 #include "documents/interrupted_save_prompt.h"
 #include "documents/text_loader.h"
 #include "editor/Tmemopad.h"
@@ -64,40 +65,29 @@ bool TformMain::LoadDocumentIn(const QString &path, TextEncoding forced)
         return false;
     };
 
-    // Before the first byte is read: a pipe or a device would block the
-    // check below, and an oversized file would be copied for nothing.
-    const QString problem = DocumentFileProblem(path);
-    if (!problem.isEmpty())
-        return fail(problem);
-
-    bool tempWritten = false;
-    const TextEncoding detected =
-        EncodingOfBom(CheckEncodingAndLineEnding(path, tempWritten, true, forced));
-    // The size limit is the file's own; its cleaned copy may be up to twice
-    // as large (every LF becomes CR LF).
-    DocumentBytes read = tempWritten ? ReadDocumentBytes(TempFilePath(), 2 * MaxDocumentBytes())
-                                     : ReadDocumentBytes(path);
-    if (tempWritten)
-        QFile::remove(TempFilePath());
+    DocumentSource read = ReadDocumentSource(path, forced);
     if (!read.ok)
         return fail(read.reason);
-
-    if (forced == TextEncoding::None && detected == TextEncoding::None) {
-        // UTF-8 without a mark comes first: most text written today is that,
-        // and it is remembered so that a save writes no mark either.
-        if (IsUtf8WithMultiByte(read.bytes))
-            forced = TextEncoding::Utf8NoMark;
-        else if (SettingIsOn(settings().forceUSCodePage)
-                 && UsesNfoProfile(path, settings().fontSelection.value))
-            forced = TextEncoding::Western1252;
-    }
+    const TextEncoding detected = read.detected;
+    const bool nfoRule = forced == TextEncoding::None && detected == TextEncoding::None
+        && SettingIsOn(settings().forceUSCodePage) && UsesNfoProfile(path, settings().fontSelection.value);
+    forced = LoadEncodingFor(forced, detected, read.bytes, nfoRule);
 
     // Decoded straight into one string with LF breaks, which the editor
-    // takes as it is: no scratch editor, no second copy of the text.
-    DocumentText text = DecodeDocumentBytes(read.bytes, forced);
-    read.bytes = QByteArray();
+    // takes as it is: no scratch editor, no second copy of the text. The same
+    // pass finds the line starts and, for auto width, the longest line, and
+    // gives the bytes' pages back as it goes, unless the art view keeps them.
+    DocumentLines lines;
+    lines.measure = SettingIsOn(settings().autoWidth);
+    // The tab size of the profile the document is about to get.
+    lines.tabSize = TabSizeFor(UsesNfoProfile(path, settings().fontSelection.value));
+    lines.maxLine = TMemoPad::MaxLineRead;
+    const bool keepBytes = KeepsArtSource(read, path);
+    DocumentText text = DecodeDocumentBytes(read.bytes, forced, &lines, keepBytes ? nullptr : read.storage.get());
     if (!text.ok)
         return fail(text.reason);
+    SetArtDocument(read, keepBytes);
+    read = DocumentSource();
 
     // The new document's look is applied while the editor is empty: a font or
     // tab change lays a line out again at once, and a line may be megabytes.
@@ -110,23 +100,15 @@ bool TformMain::LoadDocumentIn(const QString &path, TextEncoding forced)
 
     // The editor keeps its old picture until the text is in: painting a
     // growing line of megabytes after every piece would lay it out each time.
-    // The longest line is measured on the decoded text, far cheaper than
-    // reading every line back from the editor; a ".LOG" stamp adds a line.
-    int longest = -1;
+    // A ".LOG" stamp adds a line, so auto width then measures the editor.
     const auto firstLineIsLog = [](QStringView all) {
-        qsizetype n = 0;
-        while (n < all.size() && all[n] != QLatin1Char('\n') && all[n] != QLatin1Char('\r'))
-            ++n;
-        return all.left(n) == QLatin1String(".LOG");
+        const qsizetype n = all.indexOf(QLatin1Char('\n'));
+        return (n < 0 ? all : all.left(n)) == QLatin1String(".LOG");
     };
-    if (SettingIsOn(settings().autoWidth) && !firstLineIsLog(text.text)) {
-        LongestLineCounter counter(EffectiveTabSize());
-        counter.addText(text.text, TMemoPad::MaxLineRead);
-        longest = counter.longest();
-    }
+    const int longest = firstLineIsLog(text.text) ? -1 : lines.longest;
 
     Memo1->viewport()->setUpdatesEnabled(false);
-    Memo1->setText(std::move(text.text));
+    Memo1->setText(std::move(text.text), std::move(lines.starts));
     Memo1->viewport()->setUpdatesEnabled(true);
     InsertLogStamp();
     SetModified(false);
@@ -134,6 +116,7 @@ bool TformMain::LoadDocumentIn(const QString &path, TextEncoding forced)
     ApplyTabStops();
     if (SettingIsOn(settings().autoWidth))
         ApplyAutoWidth(longest);
+    OpenArtView(path);
     OfferRecovery();
     return true;
 }
@@ -157,11 +140,13 @@ int TformMain::WriteDocument(const QString &path, TextEncoding encoding)
     // One conversion both finds a character the target cannot hold and
     // gives the bytes to write, with the default character in its place.
     bool lossless = true;
-    const QByteArray bytes = encodeText(Memo1->text(), encoding, &lossless);
+    QByteArray bytes = encodeText(Memo1->text(), encoding, &lossless);
     if (!lossless
         && WarningBox(MessageText(Msg::string_unicodeFail), MessageButtons::YesNo) != platform::IDYES)
         return 0;
 
+    // An art record read with the file goes back after the text as it came.
+    bytes += documentTrailer;
     const WriteResult written = WriteFileSafely(path, bytes);
     if (!written.ok) {
         ErrorBox(WriteErrorText(path, written.reason));

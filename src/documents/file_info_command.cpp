@@ -5,8 +5,10 @@
 
 void TformMain::Fileproperties1Click()
 {
-    if (formFileInfo)
-        formFileInfo->ShowFileInfo(currentFile);
+    if (!formFileInfo)
+        return;
+    formFileInfo->SetSauce(documentHasSauce ? &documentSauce : nullptr);
+    formFileInfo->ShowFileInfo(currentFile);
 }
 
 void TformMain::connectDropsAndFileInfo()

@@ -3,6 +3,7 @@
 #include "documents/recent_list.h"
 
 #include <QDateTime>
+#include <QFormLayout>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -59,6 +60,20 @@ TformFileInfo::TformFileInfo(QWidget *parent)
     m_okButton->setDefault(true);
     connect(m_okButton, &QPushButton::clicked, this, &TformFileInfo::m_okButtonClick);
 
+    SauceBox = new QGroupBox(tr("SAUCE"), this);
+    SauceBox->setObjectName(QStringLiteral("SauceBox"));
+    auto *record = new QFormLayout(SauceBox);
+    const char *const names[] = {"m_sauceTitle", "m_sauceAuthor",  "m_sauceGroup", "m_sauceDate",
+                                 "m_sauceType",  "m_sauceColumns", "m_sauceFont",  "m_sauceIce"};
+    const QString captions[] = {tr("Title:"), tr("Author:"), tr("Group:"),     tr("Date:"),
+                                tr("Data type:"), tr("Width:"), tr("Font name:"), tr("iCE colours:")};
+    for (size_t i = 0; i < m_sauceLabels.size(); ++i) {
+        m_sauceLabels[i] = label(names[i], QString());
+        m_sauceLabels[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        record->addRow(captions[i], m_sauceLabels[i]);
+    }
+    SauceBox->hide();
+
     auto *path = new QHBoxLayout;
     path->addWidget(Label6, 0, Qt::AlignTop);
     path->addWidget(m_pathLabel, 1);
@@ -68,6 +83,7 @@ TformFileInfo::TformFileInfo(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(path);
     layout->addWidget(GroupBox1, 1);
+    layout->addWidget(SauceBox);
     layout->addLayout(buttons);
 }
 
@@ -76,6 +92,7 @@ void TformFileInfo::FillFileInfo(const QString &path)
     m_pathLabel->clear();
     m_sizeLabel->clear();
     m_dateCreatedLabel->clear();
+    FillSauce();
     if (path == QLatin1String("0")) {
         setWindowTitle(tr("File information"));
         return;
@@ -91,6 +108,32 @@ void TformFileInfo::FillFileInfo(const QString &path)
     const QDateTime born = info.birthTime();
     if (born.isValid())
         m_dateCreatedLabel->setText(QLocale().toString(born, QLocale::ShortFormat));
+}
+
+void TformFileInfo::SetSauce(const SauceRecord *record)
+{
+    hasSauce = record != nullptr;
+    sauce = record ? *record : SauceRecord();
+}
+
+void TformFileInfo::FillSauce()
+{
+    SauceBox->setVisible(hasSauce);
+    for (QLabel *value : m_sauceLabels)
+        value->clear();
+    if (!hasSauce)
+        return;
+    const int columns = sauce.columns();
+    const QString values[] = {sauce.title,
+                              sauce.author,
+                              sauce.group,
+                              sauce.dateText(),
+                              sauce.dataTypeText(),
+                              columns > 0 ? QString::number(columns) : QString(),
+                              sauce.fontName,
+                              sauce.iceColors() ? tr("Yes") : tr("No")};
+    for (size_t i = 0; i < m_sauceLabels.size(); ++i)
+        m_sauceLabels[i]->setText(values[i]);
 }
 
 void TformFileInfo::ShowFileInfo(const QString &path)

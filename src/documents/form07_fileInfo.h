@@ -1,8 +1,12 @@
 #pragma once
 // The File information window: path and size of the current document.
 
+#include "art/sauce.h"
+
 #include <QDialog>
 #include <QtGlobal>
+
+#include <array>
 
 class QGroupBox;
 class QLabel;
@@ -24,10 +28,22 @@ public:
     QLabel *Label4 = nullptr;             // "Created:"
     QLabel *m_dateCreatedLabel = nullptr;
     QPushButton *m_okButton = nullptr;
+    // The art record's fields, shown only for a document that has one:
+    // title, author, group, date, data type, width, font name, iCE colours.
+    QGroupBox *SauceBox = nullptr;
+    std::array<QLabel *, 8> m_sauceLabels{};
+
+    // The record of the document the window is filled for next; none by default.
+    void SetSauce(const SauceRecord *record);
 
     // Fills the window for `path` ("0": no file) and shows it modally.
     void ShowFileInfo(const QString &path);
     // Only fills it; ShowFileInfo shows it as well.
     void FillFileInfo(const QString &path);
     void m_okButtonClick();
+
+private:
+    bool hasSauce = false;
+    SauceRecord sauce;
+    void FillSauce();
 };

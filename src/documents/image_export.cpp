@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPalette>
@@ -38,6 +39,49 @@ QImage imageWithResolution(int width, int height, const Style &style)
         image.setDotsPerMeterY(dotsPerMeter(style.dpiY));
     }
     return image;
+}
+
+// The same picture with a colour table when it has at most 256 colours, as
+// block art nearly always has: a third of the bytes to compress, so the
+// PNG is written several times faster and is smaller, with every pixel kept.
+QImage indexedIfFewColours(const QImage &image)
+{
+    if (image.format() != QImage::Format_RGB32 || image.isNull())
+        return image;
+    QImage indexed(image.size(), QImage::Format_Indexed8);
+    if (indexed.isNull())
+        return image;
+    QHash<QRgb, uchar> positions;
+    QList<QRgb> table;
+    QRgb last = 0;
+    uchar lastSlot = 0;
+    bool haveLast = false;
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
+        const QRgb *from = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        uchar *to = indexed.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const QRgb colour = from[x] | 0xFF000000u;
+            if (!haveLast || colour != last) {
+                auto found = positions.constFind(colour);
+                if (found == positions.constEnd()) {
+                    if (table.size() == 256)
+                        return image;
+                    found = positions.insert(colour, uchar(table.size()));
+                    table.append(colour);
+                }
+                last = colour;
+                lastSlot = found.value();
+                haveLast = true;
+            }
+            to[x] = lastSlot;
+        }
+    }
+    indexed.setColorTable(table);
+    indexed.setDotsPerMeterX(image.dotsPerMeterX());
+    indexed.setDotsPerMeterY(image.dotsPerMeterY());
+    return indexed;
 }
 
 } // namespace
@@ -182,7 +226,7 @@ Result writePng(const QImage &image, const QString &path, QString *error)
         return Result::WriteFailed;
     }
     QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
+    if (!writer.write(indexedIfFewColours(image))) {
         if (error)
             *error = writer.errorString();
         file.cancelWriting();

@@ -11,7 +11,9 @@ void TformMain::ExportImage1Click()
     // Measured and drawn before the dialog, so that a document which cannot
     // become a picture is refused before the user picks a file for it.
     imageexport::Picture picture;
-    if (const auto document = Memo1->toTextDocument(imageexport::kMaxCharacters))
+    if (ArtViewShown())
+        picture = ArtPicture(true);
+    else if (const auto document = Memo1->toTextDocument(imageexport::kMaxCharacters))
         picture = imageexport::render(*document, imageexport::editorStyle(*Memo1));
     else
         picture.result = imageexport::Result::TooLarge;

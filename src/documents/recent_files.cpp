@@ -1,6 +1,7 @@
 #include "main/form01_main.h"
 
 #include "documents/recent_list.h"
+#include "shell/registry.h"
 #include "settings/settings_store.h"
 
 #include <QAction>
@@ -41,6 +42,8 @@ void TformMain::AddRecentFile(const QString &path)
 {
     if (path.isEmpty())
         return;
+    // The list's slots change together: one write of the hive.
+    const auto batch = store->useIniFile ? nullptr : RegBatchChanges();
     // Removing first re-reads the entries, so that entries another running
     // instance added in the meantime are kept.
     RemoveRecentFile(path);

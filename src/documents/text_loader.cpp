@@ -1,5 +1,6 @@
 #include "documents/text_loader.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -312,6 +313,19 @@ BomEncoding CheckEncodingAndLineEnding(QIODevice &source, bool &tempWritten, boo
     }
     if (doubledCr)
         tempWritten = writeCleanCopy(source, keep ? &kept : nullptr, units);
+    return bom;
+}
+
+BomEncoding CheckEncodingAndLineEnding(const QByteArray &bytes, bool &tempWritten, TextEncoding readAs)
+{
+    tempWritten = false;
+    const BomEncoding bom = bomOf(bytes.constData(), bytes.size());
+    const Units units = unitsFor(bom, readAs);
+    DoubledCrScanner scanner(units);
+    if (scanner.feed(bytes.constData(), bytes.size())) {
+        QBuffer unused;
+        tempWritten = writeCleanCopy(unused, &bytes, units);
+    }
     return bom;
 }
 

@@ -45,6 +45,12 @@ BomEncoding CheckEncodingAndLineEnding(const QString &path, bool &tempWritten, b
 BomEncoding CheckEncodingAndLineEnding(QIODevice &source, bool &tempWritten, bool scanWhole,
                                        TextEncoding readAs = TextEncoding::None);
 
+// The same on the whole file already in memory, so that a load reads the
+// file once: the mark and the doubled-CR search come from `bytes`, and a
+// cleaned copy, when one is needed, is written from them.
+BomEncoding CheckEncodingAndLineEnding(const QByteArray &bytes, bool &tempWritten,
+                                       TextEncoding readAs = TextEncoding::None);
+
 // The path of the copy written by the most recent check that wrote one,
 // empty before. The caller deletes the file after reading it.
 QString TempFilePath();

@@ -235,6 +235,22 @@ void TMemoPad::setText(QString text)
     }
 }
 
+void TMemoPad::setText(QString text, std::vector<qsizetype> lineStarts)
+{
+    const qsizetype total = text.size();
+    const bool report = total > TextPiece;
+    if (report) {
+        emit workStarted();
+        for (qsizetype done = TextPiece; done < total; done += TextPiece)
+            emit workProgress(done, total);
+    }
+    setPlainText(std::move(text), std::move(lineStarts));
+    if (report) {
+        emit workProgress(total, total);
+        emit workFinished();
+    }
+}
+
 // ----------------------------------------------------------------- line list
 
 int TMemoPad::getLineCount() const

@@ -71,6 +71,9 @@ public:
     // start, scrolls to the top and emits textChanged.
     QString text() const;
     void setText(QString text);
+    // A text whose breaks are LF already, with its line starts as the loader
+    // found them (0, then the position after each LF): no walk over the text.
+    void setText(QString text, std::vector<qsizetype> lineStarts);
     int textLength() const; // in units, O(1)
     // The text as the store keeps it (LF breaks), in at most two pieces, in
     // order and without a copy: for writers of large texts.

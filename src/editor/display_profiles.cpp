@@ -1,7 +1,9 @@
 #include "editor/display_profiles.h"
 
+#include "editor/nfo_display.h"
 #include "platform/codecs.h"
 #include "settings/settings_catalogue.h"
+#include "settings/settings_store.h"
 
 #include <QPalette>
 
@@ -110,4 +112,63 @@ QColor ColorFromSetting(int value, const QPalette &palette)
 int ColorToSetting(const QColor &color)
 {
     return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
+QFont ProfileFont(QFont font, const QString &face, int size, int height, bool bold, bool italic,
+                  int charset)
+{
+    font.setFamily(face);
+    if (size > 0)
+        font.setPointSize(size);
+    // The height is applied after the size and decides; negative means the
+    // character height in pixels.
+    if (height != 0)
+        font.setPixelSize(qAbs(height));
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setFixedPitch(true);
+    // The OEM character set stands for the pixel fonts of block art: drawn
+    // without smoothing so that neighbouring cells join exactly.
+    const int effectiveCharset = charset < 0 ? 1 : charset;
+    // Fixed-pitch text needs no shaping for kerning or ligatures; skipping it
+    // where the script allows makes laying out a long line several times
+    // faster. Scripts that need shaping are still shaped.
+    const QFont::StyleStrategy smoothing =
+        effectiveCharset == 255 ? QFont::NoAntialias : QFont::PreferDefault;
+    // The built-in NFO fonts are shaped all the same: without it Qt's layout
+    // leaves out characters of no script, such as their stand-ins in the
+    // Private Use Area (see nfo_display.h); their long lines are drawn by
+    // cells anyway.
+    font.setStyleStrategy(smoothing);
+    if (!HasNfoStandIns(font))
+        font.setStyleStrategy(QFont::StyleStrategy(smoothing | QFont::PreferNoShaping));
+    return font;
+}
+
+ProfileLook ProfileLookFor(const SettingsCatalogue &s, bool nfo, const QFont &base, const QPalette &palette)
+{
+    const SettingsValue &face = nfo ? s.asciiFontName : s.ansiFontName;
+    const SettingsValue &size = nfo ? s.asciiFontSize : s.ansiFontSize;
+    const SettingsValue &height = nfo ? s.asciiFontHeight : s.ansiFontHeight;
+    const SettingsValue &style = nfo ? s.asciiFontStyle : s.ansiFontStyle;
+    const SettingsValue &charset = nfo ? s.asciiFontCharset : s.ansiFontCharset;
+    const bool bold = style.value == FontStyleWord::bold || style.value == FontStyleWord::boldItalic;
+    const bool italic =
+        style.value == FontStyleWord::italic || style.value == FontStyleWord::boldItalic;
+    ProfileLook look;
+    look.font = ProfileFont(base, face.value, SettingsStore::SettingAsInt(size),
+                            SettingsStore::SettingAsInt(height), bold, italic,
+                            profileCharset(SettingsStore::SettingAsInt(charset), nfo));
+    look.background = ColorFromSetting(SettingsStore::SettingAsInt(nfo ? s.bgColor : s.bgColorTxt), palette);
+    look.text = ColorFromSetting(SettingsStore::SettingAsInt(nfo ? s.textColor : s.textColorTxt), palette);
+    return look;
+}
+
+int EffectiveTabSizeFor(const SettingsCatalogue &s, bool nfo)
+{
+    if (nfo && SettingIsOn(s.noCustomTabOnNfo))
+        return 8;
+    // A hand-edited size below one would give stops one character apart.
+    const int size = SettingsStore::SettingAsInt(s.tabSize);
+    return size < 1 ? 8 : size;
 }

@@ -3,9 +3,11 @@
 // main window's profile commands build on.
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 class QPalette;
+class SettingsCatalogue;
 
 // 0 = NFO (listed with flag "1"), 1 = text (listed with "0"), 2 = unlisted.
 enum FileKind { FileKindNfo = 0, FileKindText = 1, FileKindUnlisted = 2 };
@@ -32,3 +34,22 @@ int DefaultSaveFileType(FileKind kind, const QString &fontSelection);
 // A stored colour: 0x00BBGGRR, or a system colour by the low byte when negative.
 QColor ColorFromSetting(int value, const QPalette &palette);
 int ColorToSetting(const QColor &color);
+
+// The editor font of a profile: `base` with the face, the size in points (if
+// above 0), then the height in pixels (negative: character height, decides),
+// the style and the character set's smoothing.
+QFont ProfileFont(QFont base, const QString &face, int size, int height, bool bold, bool italic,
+                  int charset);
+
+// What a profile looks like by the settings: font and colours.
+struct ProfileLook {
+    QFont font;
+    QColor text;
+    QColor background;
+};
+ProfileLook ProfileLookFor(const SettingsCatalogue &settings, bool nfo, const QFont &base,
+                           const QPalette &palette);
+
+// The tab size in force: 8 in the NFO profile when custom tabs are off
+// there, else the stored size (8 for one below one).
+int EffectiveTabSizeFor(const SettingsCatalogue &settings, bool nfo);

@@ -27,7 +27,9 @@ void TformMain::ApplyAutoWidth(int knownLongest)
     // Before the window is first shown the editor has no geometry yet.
     if (layout())
         layout()->activate();
-    const int frame = Width() - Memo1->width();
+    // The editor fills the central widget, whose geometry the layout sets
+    // at once (the editor's own follows only when the views are laid out).
+    const int frame = Width() - centralWidget()->width();
 
     SettingsCatalogue &s = settings();
     const AutoWidthLimits limits{SettingAsInt(s.autoWidthPadding), SettingAsInt(s.autoWidthMax),

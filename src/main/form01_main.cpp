@@ -26,7 +26,7 @@ TformMain::TformMain(const QStringList &arguments, QWidget *parent)
     Memo1 = new TMemoPad(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setWordWrap(false);
-    setCentralWidget(Memo1);
+    buildArtView();
     connect(Memo1, &TMemoPad::textChanged, this, &TformMain::Memo1Change);
 
     buildMenus();
@@ -62,6 +62,9 @@ TformMain::TformMain(const QStringList &arguments, QWidget *parent)
     PrepareSaveDialog();
     RefreshStatusBar(false);
     UpdateTitle();
+    // A file that loads after the window shows names the window already.
+    if (openAfterShow)
+        setWindowTitle(TitleFor(commandLine.file, false));
 }
 
 TformMain::~TformMain()
@@ -194,6 +197,8 @@ void TformMain::buildMenus()
                                    tr("&Unicode Indicator"), QKeySequence(), true);
     FilesizeMenu = addItem(StatusbaritemsMenu, "FilesizeMenu", tr("File &Size"), QKeySequence(), true);
     FilepathMenu = addItem(StatusbaritemsMenu, "FilepathMenu", tr("File &Path"), QKeySequence(), true);
+    View1->addSeparator();
+    AnsiArt1 = addItem(View1, "AnsiArt1", tr("&ANSI Art"), QKeySequence(), true);
     // Hidden entries that only take these key combinations away from the editor.
     Backspace1 = addItem(View1, "Backspace1", tr("_Backspace"), QKeySequence(Qt::CTRL | Qt::Key_H));
     NewLine1 = addItem(View1, "NewLine1", tr("_NewLine"), QKeySequence(Qt::CTRL | Qt::Key_J));
@@ -260,6 +265,7 @@ void TformMain::buildMenus()
     connectHelpCommands();
     connectOptionsCommand();
     connectImageExport();
+    connectArtView();
     connectRecovery();
 }
 
@@ -325,10 +331,13 @@ void TformMain::EvaluateCommandLine(const QStringList &arguments)
         LoadDocument(commandLine.file, QString());
         return;
     }
+    openAfterShow = true;
     QTimer::singleShot(0, this, [this] {
         // The window paints once before the file's bytes are read and decoded.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        LoadDocument(commandLine.file, QString());
+        openAfterShow = false;
+        if (!LoadDocument(commandLine.file, QString()))
+            UpdateTitle();
     });
 }
 
@@ -367,6 +376,7 @@ void TformMain::New1Click()
     if (!AskToSaveChanges())
         return;
     Memo1->setText(QString());
+    ClearArtDocument();
     SetCurrentDocument(QStringLiteral("0"), TextEncoding::None);
     SetModified(false);
 }

@@ -10,6 +10,8 @@
 
 #include <array>
 
+#include "art/sauce.h"
+#include "documents/image_export.h"
 #include "editor/Linkfinder.h"
 #include "main/command_line.h"
 #include "platform/codecs.h"
@@ -35,6 +37,9 @@ class SettingsCatalogue;
 struct SettingsValue;
 
 class QProgressBar;
+class QStackedWidget;
+class ArtView;
+struct DocumentSource;
 class QTimer;
 class DocumentRecovery;
 
@@ -103,6 +108,7 @@ public:
     // The command line as evaluated at start-up; the file (if any) is opened
     // once documents can be loaded.
     CommandLineRequest commandLine;
+    bool openAfterShow = false; // the command line's file loads once the window shows
 
     // ---- settings (settings/, applied in main/window_settings.cpp) ----
     std::unique_ptr<SettingsStore> store;
@@ -147,6 +153,9 @@ public:
 
     // ---- title and prompt (main/title.cpp) ----
     void UpdateTitle();
+    // The title for a document: its file name and " - Orvane", "*" when
+    // modified; "Orvane" alone for no file ("0").
+    static QString TitleFor(const QString &file, bool modified);
     void SetModified(bool modified);
     bool AskToSaveChanges();
     void Memo1Change();
@@ -158,6 +167,7 @@ public:
                          int charset);
     void ApplyDisplayProfile();
     int EffectiveTabSize() const;
+    int TabSizeFor(bool nfoProfile) const;
     void ApplyTabStops();
     void ChangeFontSelection(const QString &word);
     void SyncFontSelectionMenu();
@@ -301,6 +311,40 @@ public:
     QAction *ExportImage1 = nullptr;  // File, "Export as Image...", after File Information
     void ExportImage1Click();
     void connectImageExport();
+
+    // ---- art files: SAUCE records and the ANSI art view (art/art_commands.cpp) ----
+    QByteArray documentTrailer;        // the record read with the file, written back after the text
+    bool documentHasSauce = false;
+    SauceRecord documentSauce;
+    QAction *AnsiArt1 = nullptr;       // View, "&ANSI Art"
+    QStackedWidget *documentViews = nullptr; // the editor, or the rendered art in its place
+    ArtView *artView = nullptr;
+    // The bytes of art as read, and the text they loaded as: while the text
+    // is unchanged the art is played from its own bytes (a lone CR in art
+    // returns to the line's start, where the editor breaks the line). Kept
+    // for files of art's size only; larger ones are played from the text.
+    QByteArray artSourceBytes;
+    QString artSourceText;
+    QString artViewFile; // the file the view was chosen for; a reload keeps the choice
+    // Whether the art view keeps the loaded bytes: a file of art, or text
+    // with escape sequences, of at most a few megabytes.
+    static bool KeepsArtSource(const DocumentSource &source, const QString &path);
+    // keepBytes as KeepsArtSource answered for this source.
+    void SetArtDocument(const DocumentSource &source, bool keepBytes);
+    void ClearArtDocument();
+    // After a load: the rendered view for art files, the editor for others.
+    void OpenArtView(const QString &path);
+    // Files that open as rendered art: .ans and .asc.
+    static bool OpensAsArt(const QString &path);
+    bool ArtViewShown() const;
+    void ShowArtView(bool on);
+    void AnsiArt1Click();
+    // The document as art: its text in code page 437 bytes, read with the
+    // width and colours its record gives.
+    // forExport: within the limits of an exported picture.
+    imageexport::Picture ArtPicture(bool forExport) const;
+    void buildArtView();
+    void connectArtView();
 
     // ---- About, Readme and bug report (dialogs/help_commands.cpp) ----
     TformAbout *formAbout = nullptr;     // set when the forms are created

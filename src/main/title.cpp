@@ -5,21 +5,26 @@
 #include "settings/settings_store.h"
 
 
-void TformMain::UpdateTitle()
+QString TformMain::TitleFor(const QString &file, bool modified)
 {
     QString title;
-    if (currentFile == QLatin1String("0")) {
+    if (file == QLatin1String("0")) {
         title = QStringLiteral("Orvane");
     } else {
-        const int slash = currentFile.lastIndexOf(QLatin1Char('/'));
-        QString name = slash >= 0 ? currentFile.mid(slash + 1) : currentFile;
+        const int slash = file.lastIndexOf(QLatin1Char('/'));
+        QString name = slash >= 0 ? file.mid(slash + 1) : file;
         if (name.isEmpty())
-            name = currentFile;
+            name = file;
         title = name + QStringLiteral(" - Orvane");
     }
-    if (isModified)
+    if (modified)
         title += QLatin1Char('*');
-    setWindowTitle(title);
+    return title;
+}
+
+void TformMain::UpdateTitle()
+{
+    setWindowTitle(TitleFor(currentFile, isModified));
 }
 
 void TformMain::SetModified(bool modified)

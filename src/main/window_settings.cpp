@@ -3,6 +3,7 @@
 #include "editor/Tmemopad.h"
 #include "settings/settings_store.h"
 #include "shell/associations.h"
+#include "shell/registry.h"
 
 #include <QAction>
 #include <QStatusBar>
@@ -24,6 +25,8 @@ int TformMain::SettingAsInt(const SettingsValue &setting) const
 
 void TformMain::RunInitialSetup()
 {
+    // Dozens of values: one write of the hive instead of one each.
+    const auto batch = RegBatchChanges();
     store->RunStoreInitialSetup();
     RunShellInitialSetup(programPath, programFolder, SettingIsOn(settings().shellNewTxtFile));
     // Last step: the override is written again, so a program that moved keeps
@@ -39,7 +42,8 @@ void TformMain::ApplyWordWrap(bool on)
 
 void TformMain::ApplyReadOnly(bool allowChanges)
 {
-    Memo1->setReadOnly(!allowChanges);
+    // The rendered art stands for the text, which stays as it is meanwhile.
+    Memo1->setReadOnly(!allowChanges || ArtViewShown());
     readonly1->setChecked(allowChanges);
     SyncEditActions();
 }

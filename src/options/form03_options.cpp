@@ -134,7 +134,21 @@ TformOptions::TformOptions(QWidget *parent)
     setObjectName(QStringLiteral("formOptions"));
     setWindowTitle(tr("Options"));
     setModal(true);
+}
 
+void TformOptions::setVisible(bool visible)
+{
+    if (visible)
+        ensureBuilt();
+    QDialog::setVisible(visible);
+}
+
+// Five pages of controls are a good part of a start; no first paint of the
+// main window needs them, so they are made when the dialog first shows.
+void TformOptions::ensureBuilt()
+{
+    if (PageControl)
+        return;
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     buildFontsPage();

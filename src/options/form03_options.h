@@ -35,6 +35,10 @@ class TformOptions : public QDialog {
     Q_OBJECT
 public:
     explicit TformOptions(QWidget *parent = nullptr);
+    // The pages and buttons below exist from the first showing on (or after
+    // this call).
+    void ensureBuilt();
+    void setVisible(bool visible) override;
 
     // ---- designed components ----
     QPushButton *btnOK = nullptr;

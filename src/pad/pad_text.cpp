@@ -19,12 +19,20 @@ PadText::PadText(QString text)
 
 void PadText::setText(QString text)
 {
+    std::vector<qsizetype> found{0};
+    const QStringView all(text);
+    for (qsizetype at = all.indexOf(QLatin1Char('\n')); at >= 0; at = all.indexOf(QLatin1Char('\n'), at + 1))
+        found.push_back(at + 1);
+    setText(std::move(text), std::move(found));
+}
+
+void PadText::setText(QString text, std::vector<qsizetype> lineStarts)
+{
     buffer = std::move(text);
     gapStart = gapEnd = buffer.size();
-    starts.assign(1, 0);
-    const QStringView all(buffer);
-    for (qsizetype at = all.indexOf(QLatin1Char('\n')); at >= 0; at = all.indexOf(QLatin1Char('\n'), at + 1))
-        starts.push_back(at + 1);
+    starts = std::move(lineStarts);
+    if (starts.empty())
+        starts.assign(1, 0);
     stepLine = int(starts.size()) - 1;
     stepLength = 0;
     steps.clear();

@@ -42,6 +42,9 @@ public:
 
     // Replaces the whole text; clears undo and marks the text clean.
     void setText(QString text);
+    // The same with the line starts already known (0, then the position after
+    // every '\n', as a loader finds them on its way): no walk over the text.
+    void setText(QString text, std::vector<qsizetype> lineStarts);
     // The whole text in one string; a moved-from text is left empty.
     QString toString() const;
     QString takeText();

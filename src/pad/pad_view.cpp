@@ -53,10 +53,19 @@ int PadView::scrollX() const
 
 void PadView::setPlainText(QString text)
 {
+    std::vector<qsizetype> none;
+    setPlainText(std::move(text), std::move(none));
+}
+
+void PadView::setPlainText(QString text, std::vector<qsizetype> lineStarts)
+{
     const qsizetype oldCaret = caret;
     const qsizetype oldAnchor = anchor;
     pad.setListener({});
-    pad.setText(std::move(text));
+    if (lineStarts.empty())
+        pad.setText(std::move(text));
+    else
+        pad.setText(std::move(text), std::move(lineStarts));
     pad.setListener([this](const PadText::Change &change) { textEdited(change); });
     caret = anchor = 0;
     stickyX = -1;

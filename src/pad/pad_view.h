@@ -40,6 +40,8 @@ public:
     PadText &text() { return pad; }
     // Replaces the text: undo cleared, caret at 0, scrolled to the top.
     void setPlainText(QString text);
+    // The same with the text's line starts already known (see PadText).
+    void setPlainText(QString text, std::vector<qsizetype> lineStarts);
     QString toPlainText() const { return pad.toString(); }
 
     qsizetype cursorPosition() const { return caret; }

@@ -1,5 +1,7 @@
 #include "platform/codecs.h"
 
+#include "platform/codepage_tables.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QMutex>
@@ -19,29 +21,18 @@ namespace {
 
 // ---- Single-byte code pages ------------------------------------------------
 
-const char *singleByteCodecName(int codePage)
+const CodePageTable *singleByteTable(int codePage)
 {
-    switch (codePage) {
-    case 437: return "IBM437";
-    case 850: return "IBM850";
-    case 866: return "IBM866";
-    case 874: return "windows-874";
-    case 1250: return "windows-1250";
-    case 1251: return "windows-1251";
-    case 1252: return "windows-1252";
-    case 1253: return "windows-1253";
-    case 1254: return "windows-1254";
-    case 1255: return "windows-1255";
-    case 1256: return "windows-1256";
-    case 1257: return "windows-1257";
-    case 1258: return "windows-1258";
-    default: return nullptr;
+    for (const CodePageTable &table : kCodePageTables) {
+        if (table.codePage == codePage)
+            return &table;
     }
+    return nullptr;
 }
 
 class SingleByteCodec {
 public:
-    // nullptr when the code page is not single-byte or Qt cannot convert it.
+    // nullptr when the code page is not single-byte.
     static const SingleByteCodec *forCodePage(int codePage);
 
     void decode(const uchar *src, qsizetype n, char16_t *dst) const
@@ -86,66 +77,30 @@ public:
     }
 
 private:
-    explicit SingleByteCodec(const char *name);
-    bool m_valid = false;
-    std::array<char16_t, 256> m_toUnicode {};
+    explicit SingleByteCodec(const CodePageTable &table);
+    const char16_t *m_toUnicode;
     std::array<uchar, 65536> m_fromUnicode {};
 };
 
-SingleByteCodec::SingleByteCodec(const char *name)
+SingleByteCodec::SingleByteCodec(const CodePageTable &table) : m_toUnicode(table.toUnicode)
 {
-    // Ask ICU byte by byte what each value means. A value it cannot decode is
-    // undefined in the page; it maps to the character of the same number so
-    // that every byte survives a read and a write (0x81 <-> U+0081).
-    std::array<bool, 256> defined {};
-    for (int b = 0; b < 256; ++b) {
-        // A fresh decoder each time: hasError() survives resetState().
-        QStringDecoder decoder(name, QStringDecoder::Flag::Stateless);
-        if (!decoder.isValid())
-            return;
-        const char byte = char(b);
-        const QString s = decoder.decode(QByteArrayView(&byte, 1));
-        defined[b] = !decoder.hasError() && s.size() == 1 && s.at(0) != QChar::ReplacementCharacter;
-        m_toUnicode[b] = defined[b] ? s.at(0).unicode() : char16_t(b);
-    }
-    // The reverse table, defined bytes first (the lowest byte wins should two
-    // share a character). An undefined byte whose stand-in the page already
-    // uses elsewhere gets one from the private use area, so the byte round
-    // trip stays exact.
-    std::vector<bool> taken(65536, false);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int b = 0; b < 256; ++b) {
-            if (defined[b] != (pass == 0))
-                continue;
-            char16_t c = m_toUnicode[b];
-            if (taken[c]) {
-                if (pass == 0)
-                    continue;
-                c = char16_t(0xF700 + b);
-                m_toUnicode[b] = c;
-            }
-            taken[c] = true;
-            m_fromUnicode[c] = uchar(b);
-        }
-    }
-    m_valid = m_toUnicode[0] == 0;
+    // The table gives every byte its own character, so the reverse is exact;
+    // the lowest byte would win should two ever share one.
+    for (int b = 255; b >= 0; --b)
+        m_fromUnicode[m_toUnicode[b]] = uchar(b);
 }
 
 const SingleByteCodec *SingleByteCodec::forCodePage(int codePage)
 {
-    const char *name = singleByteCodecName(codePage);
-    if (!name)
+    const CodePageTable *table = singleByteTable(codePage);
+    if (!table)
         return nullptr;
     static QMutex mutex;
     static std::map<int, std::unique_ptr<SingleByteCodec>> codecs;
     QMutexLocker locker(&mutex);
     auto it = codecs.find(codePage);
-    if (it == codecs.end()) {
-        std::unique_ptr<SingleByteCodec> codec(new SingleByteCodec(name));
-        if (!codec->m_valid)
-            codec.reset();
-        it = codecs.emplace(codePage, std::move(codec)).first;
-    }
+    if (it == codecs.end())
+        it = codecs.emplace(codePage, std::unique_ptr<SingleByteCodec>(new SingleByteCodec(*table))).first;
     return it->second.get();
 }
 
@@ -437,7 +392,13 @@ void SetSystemAnsiCodePageOverride(int codePage)
 
 bool IsSingleByteCodePage(int codePage)
 {
-    return singleByteCodecName(resolveCodePage(codePage)) != nullptr;
+    return singleByteTable(resolveCodePage(codePage)) != nullptr;
+}
+
+const char16_t *SingleByteDecodeTable(int codePage)
+{
+    const CodePageTable *table = singleByteTable(resolveCodePage(codePage));
+    return table ? table->toUnicode : nullptr;
 }
 
 bool IsUnicodeCodePage(int codePage)

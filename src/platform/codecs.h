@@ -55,6 +55,11 @@ bool IsSupportedCodePage(int codePage);
 bool IsSingleByteCodePage(int codePage);
 bool IsUnicodeCodePage(int codePage);
 
+// The 256 characters a single-byte page (0 for the system ANSI page) reads
+// its bytes as, so that a caller can decode in a loop of its own; nullptr for
+// other pages.
+const char16_t *SingleByteDecodeTable(int codePage);
+
 // Bytes without a byte-order mark to text. *ok is false when the input was not
 // valid in the code page (invalid UTF-8, an odd number of UTF-16 bytes, a
 // broken double-byte sequence) or the code page is not supported; single-byte

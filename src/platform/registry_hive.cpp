@@ -350,9 +350,57 @@ bool keepDamagedFile(const QString &path)
 
 enum class Edit { Refused, Unchanged, Changed };
 
+// Writes the edited hive over the file `current` was read from, unless
+// nothing changed; the caller holds the lock.
+bool writeHive(const QString &path, const Hive &current, const Hive &hive)
+{
+    const QByteArray after = serializeHive(hive);
+    if (after == current.fileBytes)
+        return true;
+    const QString target = writeTarget(path);
+    if (current.unparseable && !keepDamagedFile(target))
+        return false;
+    // The next read takes the file from the disk, as every other process does.
+    hiveCache().drop(path);
+    return replaceAtomically(target, after);
+}
+
+// The changes of an open batch, kept under the lock until it commits.
+struct OpenBatch {
+    QString path;
+    std::unique_ptr<HiveLock> lock;
+    std::shared_ptr<const Hive> current;
+    std::shared_ptr<Hive> edited;
+};
+
+OpenBatch *g_batch = nullptr;
+
+OpenBatch *batchFor(const QString &path)
+{
+    return g_batch && g_batch->path == path ? g_batch : nullptr;
+}
+
+// What a read sees: an open batch's changes, else the file.
+ReadStatus readHive(const QString &path, std::shared_ptr<const Hive> &hive)
+{
+    if (OpenBatch *batch = batchFor(path)) {
+        hive = batch->edited;
+        return ReadStatus::Ok;
+    }
+    return loadHive(path, hive);
+}
+
 template <typename EditFn>
 bool updateHive(const QString &path, EditFn edit)
 {
+    if (OpenBatch *batch = batchFor(path)) {
+        const Edit done = edit(*batch->edited);
+        // Read back as a write and a read would: an edit leaves the hive's
+        // indexes as they were, which the next edit or read must not trust.
+        if (done == Edit::Changed)
+            batch->edited = std::make_shared<Hive>(*parseHive(serializeHive(*batch->edited)));
+        return done != Edit::Refused;
+    }
     if (!makePrivateFolder(QFileInfo(path).absolutePath()))
         return false;
     HiveLock lock(path);
@@ -371,15 +419,7 @@ bool updateHive(const QString &path, EditFn edit)
     case Edit::Changed:
         break;
     }
-    const QByteArray after = serializeHive(hive);
-    if (after == current->fileBytes)
-        return true;
-    const QString target = writeTarget(path);
-    if (current->unparseable && !keepDamagedFile(target))
-        return false;
-    // The next read takes the file from the disk, as every other process does.
-    hiveCache().drop(path);
-    return replaceAtomically(target, after);
+    return writeHive(path, *current, hive);
 }
 
 } // namespace
@@ -412,6 +452,37 @@ RegistryHive::RegistryHive(const QString &path)
 {
 }
 
+RegistryHive::Batch::Batch(const QString &path)
+{
+    if (g_batch || !makePrivateFolder(QFileInfo(path).absolutePath()))
+        return;
+    auto batch = std::make_unique<OpenBatch>();
+    batch->path = path;
+    batch->lock = std::make_unique<HiveLock>(path);
+    // Without the lock or a readable file every change goes on its own, and
+    // fails as it would have.
+    if (!batch->lock->held() || loadHive(path, batch->current) == ReadStatus::Failed)
+        return;
+    batch->edited = std::make_shared<Hive>(*batch->current);
+    g_batch = batch.release();
+    owner = true;
+}
+
+RegistryHive::Batch::~Batch()
+{
+    commit();
+}
+
+bool RegistryHive::Batch::commit()
+{
+    if (!owner)
+        return true;
+    owner = false;
+    std::unique_ptr<OpenBatch> batch(g_batch);
+    g_batch = nullptr;
+    return writeHive(batch->path, *batch->current, *batch->edited);
+}
+
 void RegistryHive::setTestHooks(const TestHooks *hooks)
 {
     g_hooks = hooks;
@@ -421,7 +492,7 @@ bool RegistryHive::keyExists(const QString &key) const
 {
     const KeyName name = keyNameOf(key);
     std::shared_ptr<const Hive> hive;
-    return name.valid && loadHive(filePath, hive) != ReadStatus::Failed && keyExistsIn(*hive, name);
+    return name.valid && readHive(filePath, hive) != ReadStatus::Failed && keyExistsIn(*hive, name);
 }
 
 RegistryHive::Lookup RegistryHive::readValue(const QString &key, const QString &valueName, QString *data) const
@@ -430,7 +501,7 @@ RegistryHive::Lookup RegistryHive::readValue(const QString &key, const QString &
     if (!name.valid)
         return Lookup::NoKey;
     std::shared_ptr<const Hive> hive;
-    if (loadHive(filePath, hive) == ReadStatus::Failed)
+    if (readHive(filePath, hive) == ReadStatus::Failed)
         return Lookup::Error;
     if (!keyExistsIn(*hive, name))
         return Lookup::NoKey;

@@ -83,6 +83,24 @@ public:
     // is a root key.
     bool deleteKeyTree(const QString &key);
 
+    // Changes made while a batch is open (by any RegistryHive of its path, on
+    // this thread) are one read-modify-write: the lock is held from the start
+    // of the batch, reads see its changes, and the file is replaced once, at
+    // commit() or when the batch goes. A batch inside a batch adds nothing.
+    // Without the lock or a readable file, changes go one by one as usual.
+    class Batch {
+    public:
+        explicit Batch(const QString &path = DefaultPath());
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+        // False when the file could not be written; the changes are then lost.
+        bool commit();
+
+    private:
+        bool owner = false;
+    };
+
     // Removes the temporaries of writes that were cut short (a kill during a
     // change), under the lock every change holds.
     void removeStaleTemporaries();

@@ -48,6 +48,13 @@ RegistryHive hive()
 
 } // namespace
 
+std::unique_ptr<RegistryHive::Batch> RegBatchChanges()
+{
+    if (RegistryWritesDenied())
+        return nullptr;
+    return std::make_unique<RegistryHive::Batch>(RegistryHive::DefaultPath());
+}
+
 bool RegWriteString(const QString &valueName, const QString &data, const QString &keyPath, RegRoot root)
 {
     try {

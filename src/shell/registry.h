@@ -5,7 +5,10 @@
 
 #include <QString>
 
+#include "platform/registry_hive.h"
+
 #include <functional>
+#include <memory>
 
 enum class RegRoot { CurrentUser, ClassesRoot, LocalMachine };
 
@@ -24,3 +27,7 @@ QString RegistryWriteErrorText();
 // return false without touching the hive. The settings install it.
 void SetRegistryWriteGuard(std::function<bool()> writesDenied);
 bool RegistryWritesDenied();
+
+// While the returned batch lives, the changes go to the hive as one write
+// (RegistryHive::Batch); nullptr, and nothing opened, while writes are denied.
+std::unique_ptr<RegistryHive::Batch> RegBatchChanges();

@@ -93,6 +93,7 @@ private slots:
     void longLoadShowsProgress();
     void commandLineFileLoadsBeforeOrAfterShow_data();
     void commandLineFileLoadsBeforeOrAfterShow();
+    void largeCommandLineFileThatFailsNamesNoFile();
 };
 
 // ---- round trips ----
@@ -798,6 +799,8 @@ void TestDocumentIo::commandLineFileLoadsBeforeOrAfterShow()
 
     TformMain form(args() << path);
     QCOMPARE(form.currentFile == path, loadedBeforeShow);
+    // The window names its file from its first showing, loaded or not yet.
+    QCOMPARE(form.windowTitle(), QStringLiteral("start.txt - Orvane"));
     form.workProgressDelayMs = 0;
     bool shownWhileLoading = false;
     connect(form.Memo1, &TMemoPad::workProgress, &form,
@@ -811,6 +814,23 @@ void TestDocumentIo::commandLineFileLoadsBeforeOrAfterShow()
     QVERIFY(!form.IsWorking());
     form.Save1Click();
     QCOMPARE(bytesOf(path), bytes);
+}
+
+// A large file that turns out not to be text leaves the window as it was
+// before: no file, and a title that names none.
+void TestDocumentIo::largeCommandLineFileThatFailsNamesNoFile()
+{
+    QByteArray bytes(int(TformMain::LoadAfterShowBytes), 'a');
+    bytes[bytes.size() / 2] = '\0';
+    const QString path = dir->filePath(QStringLiteral("binary.txt"));
+    writeBytes(path, bytes);
+
+    TformMain form(args() << path);
+    QCOMPARE(form.windowTitle(), QStringLiteral("binary.txt - Orvane"));
+    form.show();
+    QTRY_VERIFY(!boxes->shown.isEmpty());
+    QCOMPARE(form.currentFile, QStringLiteral("0"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Orvane"));
 }
 
 #include "tst_document_io.moc"

@@ -3,6 +3,8 @@
 
 #include "documents/document_files.h"
 #include "documents/document_rules.h"
+#include "main/auto_width_columns.h"
+#include "pad/pad_text.h"
 #include "platform/seams.h"
 #include "messages/message_table.h"
 #include "platform/codecs.h"
@@ -12,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,6 +41,9 @@ private slots:
     void editorLineBreaks();
     void decodeChecks_data();
     void decodeChecks();
+    void decodingIndexesTheLines_data();
+    void decodingIndexesTheLines();
+    void largeFileDecodesFromReleasableBytes();
     void fileProblems();
     void readsFilesWithoutASize();
     void safeWriteKeepsPermissionsAndLinks();
@@ -254,6 +260,104 @@ void TestDocumentRules::decodeChecks()
         QVERIFY(result.reason.isEmpty());
     else
         QVERIFY2(result.reason.contains(reasonPart), qPrintable(result.reason));
+}
+
+// The one pass that decodes also finds the line starts and the longest line;
+// it must agree with the editor's own scan of the text and with the counter
+// that measures lines for auto width, on texts of every kind of break, tabs,
+// lines longer than the editor's line list gives, in every kind of encoding.
+void TestDocumentRules::decodingIndexesTheLines_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<int>("tabSize");
+    QTest::addColumn<int>("maxLine");
+    QTest::addColumn<QString>("source");
+    using E = TextEncoding;
+    const E encodings[] = {E::Western1252, E::Utf8, E::Utf16LE, E::Utf16BE};
+    const QString chosen[] = {QString(), QStringLiteral("a\r\n"), QStringLiteral("\r\n\r\n"),
+                              QStringLiteral("\t\tab\r\ncd"), QStringLiteral("x\r"), QStringLiteral("\r\r\n\n\t"),
+                              QStringLiteral("abcdefghij\tk\nab\tc")};
+    for (const E encoding : encodings) {
+        int n = 0;
+        for (const QString &text : chosen)
+            QTest::addRow("%d chosen %d", int(encoding), n++) << int(encoding) << 4 << 8 << text;
+    }
+    static const char16_t pieces[] = {u'a', u' ', u'\t', u'\r', u'\n', u'\u00e9', u'\u2028', u'\u00db'};
+    for (quint32 seed = 1; seed <= 40; ++seed) {
+        QRandomGenerator random(seed);
+        const E encoding = encodings[seed % 4];
+        QString source;
+        const int length = random.bounded(0, 400);
+        for (int i = 0; i < length; ++i)
+            source.append(QChar(pieces[random.bounded(int(std::size(pieces)))]));
+        if (encoding == E::Western1252)
+            source.replace(QChar(u'\u2028'), QChar(u'x'));
+        QTest::addRow("seed %u", seed) << int(encoding) << int(1 + seed % 9) << int(seed % 3 ? 4096 : 7)
+                                       << source;
+    }
+}
+
+void TestDocumentRules::decodingIndexesTheLines()
+{
+    QFETCH(int, encoding);
+    QFETCH(int, tabSize);
+    QFETCH(int, maxLine);
+    QFETCH(QString, source);
+    bool lossless = false;
+    const QByteArray bytes = encodeText(source, TextEncoding(encoding), &lossless);
+    QVERIFY(lossless);
+
+    DocumentLines lines;
+    lines.measure = true;
+    lines.tabSize = tabSize;
+    lines.maxLine = maxLine;
+    const DocumentText decoded = DecodeDocumentBytes(bytes, TextEncoding(encoding), &lines);
+    QVERIFY(decoded.ok);
+
+    QString expected = source;
+    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QCOMPARE(decoded.text, expected);
+    PadText scanned;
+    scanned.setText(expected);
+    QCOMPARE(int(lines.starts.size()), scanned.lineCount());
+    for (int line = 0; line < scanned.lineCount(); ++line)
+        QCOMPARE(lines.starts[size_t(line)], scanned.lineStart(line));
+    LongestLineCounter counter(tabSize);
+    counter.addText(source, maxLine);
+    QCOMPARE(lines.longest, counter.longest());
+}
+
+// A large file's bytes give their pages back while they are decoded; the
+// text must be exactly what ordinary memory gives, breaks across the places
+// where pages go back included.
+void TestDocumentRules::largeFileDecodesFromReleasableBytes()
+{
+    QTemporaryDir dir;
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < (9 << 20); ++i)
+        bytes += "row " + QByteArray::number(i) + " \xDB\xB2\t|\r\n";
+    for (const qsizetype step : {qsizetype(4) << 20, qsizetype(8) << 20}) {
+        bytes[step - 1] = '\r';
+        bytes[step] = '\n';
+    }
+    const QString path = dir.filePath(QStringLiteral("large.nfo"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    file.close();
+
+    DocumentBytes read = ReadDocumentBytes(path, MaxDocumentBytes(), true);
+    QVERIFY(read.ok);
+    QVERIFY(read.storage);
+    QCOMPARE(read.bytes, bytes);
+    DocumentLines lines;
+    const DocumentText released = DecodeDocumentBytes(read.bytes, TextEncoding::Western1252, &lines,
+                                                      read.storage.get());
+    DocumentLines expectedLines;
+    const DocumentText expected = DecodeDocumentBytes(bytes, TextEncoding::Western1252, &expectedLines);
+    QVERIFY(released.ok);
+    QCOMPARE(released.text, expected.text);
+    QCOMPARE(lines.starts, expectedLines.starts);
 }
 
 void TestDocumentRules::fileProblems()

@@ -3,6 +3,7 @@
 #include "platform/codecs.h"
 
 #include <QLocale>
+#include <QStringDecoder>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TextEncoding)
@@ -62,6 +63,31 @@ private slots:
         QCOMPARE(encodeCodePage(text, codePage, &lossless), allBytes());
         QVERIFY(lossless);
         QVERIFY(CanEncodeLossless(text, codePage));
+    }
+
+    // The tables are ICU's, read byte by byte; a byte ICU leaves undefined
+    // reads as the character of its own number, or U+F700 + byte where the
+    // page already uses that number.
+    void singleByteTablesAreIcus_data() { singleBytePagesRoundTripEveryByte_data(); }
+
+    void singleByteTablesAreIcus()
+    {
+        QFETCH(int, codePage);
+        const char *name = codePage < 1000 && codePage != 874 ? "IBM" : "windows-";
+        const QByteArray icuName = QByteArray(name) + QByteArray::number(codePage);
+        const QString table = decodeCodePage(allBytes(), codePage);
+        for (int b = 0; b < 256; ++b) {
+            QStringDecoder decoder(icuName.constData(), QStringDecoder::Flag::Stateless);
+            QVERIFY(decoder.isValid());
+            const char byte = char(b);
+            const QString icu = decoder.decode(QByteArrayView(&byte, 1));
+            const bool defined = !decoder.hasError() && icu.size() == 1 && icu.at(0) != QChar::ReplacementCharacter;
+            const char16_t got = table.at(b).unicode();
+            if (defined)
+                QCOMPARE(got, icu.at(0).unicode());
+            else
+                QVERIFY2(got == char16_t(b) || got == char16_t(0xF700 + b), qPrintable(QString::number(b, 16)));
+        }
     }
 
     void singleByteMapping_data()

@@ -962,6 +962,7 @@ void TestOptionsDialog::germanCoversTheDialogs()
     QTranslator german;
     QVERIFY(german.load(QStringLiteral(ORVANE_OUTPUT_DIR "/orvane.DEU")));
     TformOptions options;
+    options.ensureBuilt();
     TformAddExtension editor;
     const QStringList optionsTexts = shownTexts(&options) + QStringList{", bold", ", italic"};
     QVERIFY(optionsTexts.size() > 80);

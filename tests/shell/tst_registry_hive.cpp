@@ -177,6 +177,8 @@ private slots:
     void changedFileIsReadAgain_data();
     void changedFileIsReadAgain();
     void concurrentWritersLoseNothing();
+    void batchWritesOnce();
+    void batchKeepsOtherWritersOut();
 
 private:
     std::unique_ptr<QTemporaryDir> scratch;
@@ -1007,6 +1009,68 @@ void TestRegistryHive::concurrentWritersLoseNothing()
         }
     }
     QCOMPARE(readBytes(hivePath()).count("[HKEY_CURRENT_USER\\Software\\Orvane\\Race]"), 1);
+}
+
+// A batch's changes are one replacement of the file, seen by reads at once
+// and by everyone once it commits; a batch inside it adds nothing.
+void TestRegistryHive::batchWritesOnce()
+{
+    RegistryHive hive(hivePath());
+    QVERIFY(hive.setString(kOrvane, QStringLiteral("old"), QStringLiteral("1")));
+    int renames = 0;
+    RegistryHive::TestHooks hooks;
+    hooks.rename = [&](const char *from, const char *to) {
+        ++renames;
+        return ::rename(from, to);
+    };
+    const HooksInstalled installed(hooks);
+    {
+        RegistryHive::Batch batch(hivePath());
+        {
+            RegistryHive::Batch inner(hivePath());
+            QVERIFY(hive.setString(kOrvane, QStringLiteral("a"), QStringLiteral("1")));
+        }
+        QVERIFY(RegistryHive(hivePath()).setString(kOrvane, QStringLiteral("b"), QStringLiteral("2")));
+        QVERIFY(hive.deleteValue(kOrvane, QStringLiteral("old")));
+        QString data;
+        QCOMPARE(RegistryHive(hivePath()).readValue(kOrvane, QStringLiteral("a"), &data), Lookup::String);
+        QCOMPARE(renames, 0);
+        QVERIFY(batch.commit());
+    }
+    QCOMPARE(renames, 1);
+    const QByteArray bytes = readBytes(hivePath());
+    QVERIFY(bytes.contains("\"a\"=\"1\""));
+    QVERIFY(bytes.contains("\"b\"=\"2\""));
+    QVERIFY(!bytes.contains("\"old\""));
+}
+
+// Another process that writes while a batch is open waits for it and loses
+// nothing, nor does the batch.
+void TestRegistryHive::batchKeepsOtherWritersOut()
+{
+    RegistryHive hive(hivePath());
+    QVERIFY(hive.setString(kRaceKey, QStringLiteral("seed"), QStringLiteral("s")));
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::ForwardedChannels);
+    {
+        RegistryHive::Batch batch(hivePath());
+        writer.start(QCoreApplication::applicationFilePath(),
+                     {QString::fromLatin1(kWriterMode), hivePath(), QStringLiteral("9"), QStringLiteral("3")});
+        QVERIFY(writer.waitForStarted());
+        // The writer is held at the lock while the batch lasts.
+        QVERIFY(!writer.waitForFinished(300));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(hive.setString(kRaceKey, QStringLiteral("batch%1").arg(i), QString::number(i)));
+    }
+    QVERIFY(writer.waitForFinished(60000));
+    QCOMPARE(writer.exitCode(), 0);
+    QString data;
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(hive.readValue(kRaceKey, QStringLiteral("batch%1").arg(i), &data), Lookup::String);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(hive.readValue(kRaceKey, QStringLiteral("w9_%1").arg(i), &data), Lookup::String);
+        QCOMPARE(data, QStringLiteral("9:%1").arg(i));
+    }
 }
 
 int main(int argc, char **argv)

@@ -30,16 +30,16 @@ window=$(timeout 60 xdotool search --sync --onlyvisible --name '^large\.txt - Or
 [ -n "$window" ] || fail "no window titled 'large.txt - Orvane' appeared"
 xdotool windowfocus --sync "$window" || fail "could not focus the window"
 
-# Where the kernel offers transparent huge pages, the program restarts itself
-# once so that the C library hands out memory in them.
-thp=/sys/kernel/mm/transparent_hugepage/enabled
-if [ -z "${GLIBC_TUNABLES:-}" ] && [ -r "$thp" ] && ! grep -q '\[never\]' "$thp"; then
-  tr '\0' '\n' <"/proc/$pid/environ" | grep -qx 'GLIBC_TUNABLES=glibc.malloc.hugetlb=1' \
-    || fail "the program did not restart itself with huge pages"
-  name=$(basename "$program" | cut -c1-15)
-  [ "$(cat "/proc/$pid/comm")" = "$name" ] \
-    || fail "after its restart the process is named '$(cat "/proc/$pid/comm")', not '$name'"
+# The program runs as it was started: it does not start itself again with
+# other memory settings (which would change its name, its environment and
+# what a debugger sees).
+if [ -z "${GLIBC_TUNABLES:-}" ]; then
+  tr '\0' '\n' <"/proc/$pid/environ" | grep -q '^GLIBC_TUNABLES=' \
+    && fail "the program restarted itself with memory settings of its own"
 fi
+name=$(basename "$program" | cut -c1-15)
+[ "$(cat "/proc/$pid/comm")" = "$name" ] \
+  || fail "the process is named '$(cat "/proc/$pid/comm")', not '$name'"
 
 xdotool key ctrl+w ctrl+End
 xdotool type --delay 20 x
