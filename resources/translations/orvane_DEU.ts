@@ -286,7 +286,11 @@ Abbrechen: aufbewahren und beim nächsten Öffnen der Datei wieder fragen.</tran
     </message>
     <message>
         <source>Programmed by %1</source>
-        <translation>Programmiert von %1</translation>
+        <translation>Programmierung: %1</translation>
+    </message>
+    <message>
+        <source>The Orvane developers</source>
+        <translation>Die Orvane-Entwickler</translation>
     </message>
     <message>
         <source>© %1 %2</source>
@@ -1388,7 +1392,7 @@ Abbrechen: aufbewahren und beim nächsten Öffnen der Datei wieder fragen.</tran
     </message>
     <message>
         <source>Shell</source>
-        <translation>Shell</translation>
+        <translation>Desktop-Einbindung</translation>
     </message>
     <message>
         <source>Extension</source>

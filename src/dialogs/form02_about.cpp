@@ -103,8 +103,9 @@ TformAbout::TformAbout(QWidget *parent)
 void TformAbout::ApplyAddresses()
 {
     const ProgramAddresses &addresses = CurrentProgramAddresses();
-    Label12->setText(tr("Programmed by %1").arg(addresses.author));
-    Label14->setText(tr("© %1 %2").arg(addresses.year, addresses.author));
+    const QString author = tr(addresses.author.toUtf8().constData());
+    Label12->setText(tr("Programmed by %1").arg(author));
+    Label14->setText(tr("© %1 %2").arg(addresses.year, author));
 
     Label3->setText(addresses.supportEmail);
     Label3->setToolTip(addresses.supportEmail);

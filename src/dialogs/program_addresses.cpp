@@ -29,7 +29,8 @@ ProgramAddresses &addressesInForce()
 ProgramAddresses BuiltInProgramAddresses()
 {
     ProgramAddresses addresses;
-    addresses.author = QStringLiteral("The Orvane developers");
+    // The name of a group, which a language file translates where it shows.
+    addresses.author = QStringLiteral(QT_TRANSLATE_NOOP("TformAbout", "The Orvane developers"));
     addresses.year = QStringLiteral("2026");
     addresses.supportEmail = QStringLiteral(ORVANE_SUPPORT_EMAIL).trimmed();
     addresses.homepageUrl = QStringLiteral(ORVANE_HOMEPAGE_URL).trimmed();

@@ -3,14 +3,17 @@
 #include "documents/recent_list.h"
 
 #include <QDateTime>
-#include <QFormLayout>
+#include <QEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 QString FileInfoSizeText(qint64 bytes)
@@ -36,6 +39,9 @@ TformFileInfo::TformFileInfo(QWidget *parent)
     m_pathLabel = label("m_pathLabel", QString());
     m_pathLabel->setWordWrap(true);
     m_pathLabel->setMinimumSize(291, 30);
+    // Its width comes from the window, never from a long path.
+    m_pathLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_pathLabel->installEventFilter(this);
     m_pathLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -90,6 +96,7 @@ TformFileInfo::TformFileInfo(QWidget *parent)
 void TformFileInfo::FillFileInfo(const QString &path)
 {
     m_pathLabel->clear();
+    m_pathLabel->setToolTip(QString());
     m_sizeLabel->clear();
     m_dateCreatedLabel->clear();
     FillSauce();
@@ -98,7 +105,8 @@ void TformFileInfo::FillFileInfo(const QString &path)
         return;
     }
     setWindowTitle(ShortFileName(path, -1));
-    m_pathLabel->setText(path);
+    m_pathLabel->setToolTip(path);
+    showPath();
     // Facts from the file system only: opening the file would block on a
     // pipe and hold a handle that a save might meet.
     const QFileInfo info(path);
@@ -108,6 +116,35 @@ void TformFileInfo::FillFileInfo(const QString &path)
     const QDateTime born = info.birthTime();
     if (born.isValid())
         m_dateCreatedLabel->setText(QLocale().toString(born, QLocale::ShortFormat));
+}
+
+// The path wraps where the label's word wrap can break it; a part too wide
+// for a line of its own makes the label show it elided in the middle
+// instead. The whole path is always in its tooltip.
+void TformFileInfo::showPath()
+{
+    const QString path = m_pathLabel->toolTip();
+    const int room = m_pathLabel->contentsRect().width();
+    QTextLayout layout(path, m_pathLabel->font(), m_pathLabel);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    bool fits = true;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid() && fits; line = layout.createLine()) {
+        line.setLineWidth(room);
+        fits = line.naturalTextWidth() <= room;
+    }
+    layout.endLayout();
+    m_pathLabel->setText(fits ? path
+                              : QFontMetrics(m_pathLabel->font()).elidedText(path, Qt::ElideMiddle, room));
+}
+
+bool TformFileInfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pathLabel && event->type() == QEvent::Resize && !m_pathLabel->toolTip().isEmpty())
+        showPath();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TformFileInfo::SetSauce(const SauceRecord *record)

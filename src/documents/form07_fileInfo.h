@@ -42,8 +42,12 @@ public:
     void FillFileInfo(const QString &path);
     void m_okButtonClick();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     bool hasSauce = false;
     SauceRecord sauce;
     void FillSauce();
+    void showPath();
 };

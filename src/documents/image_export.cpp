@@ -1,5 +1,7 @@
 #include "documents/image_export.h"
 
+#include "platform/safe_write.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -232,11 +234,8 @@ Result writePng(const QImage &image, const QString &path, QString *error)
         file.cancelWriting();
         return Result::WriteFailed;
     }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
+    if (!platform::commitSaveFile(file, error))
         return Result::WriteFailed;
-    }
     return Result::Ok;
 }
 
@@ -260,14 +259,16 @@ QString tooLargeMessage(const QSize &size)
         text += QCoreApplication::translate("ImageExport", "It would be %1 x %2 pixels.")
                     .arg(size.width())
                     .arg(size.height());
+    // A side measured only until it ran over is a lower bound: what is
+    // certain is that it passes the limit.
     else if (size.height() > 0)
         text += QCoreApplication::translate("ImageExport",
                                             "It would be more than %1 pixels high.")
-                    .arg(size.height());
+                    .arg(kMaxSide);
     else if (size.width() > 0)
         text += QCoreApplication::translate("ImageExport",
                                             "It would be more than %1 pixels wide.")
-                    .arg(size.width());
+                    .arg(kMaxSide);
     else
         text += QCoreApplication::translate("ImageExport",
                                             "It has more than %1 characters.")

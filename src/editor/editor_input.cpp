@@ -243,13 +243,12 @@ void TformMain::Memo1DblClick(QMouseEvent *event)
 
 void TformMain::Memo1KeyDown(QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers modifiers =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    // Insert alone toggles overwrite typing; Ctrl+Insert and Shift+Insert
-    // stay copy and paste. Qt's own overwrite mode replaces one whole
-    // character per typed one and inserts at a line end, whatever keyboard
-    // layout produced it.
-    if (event->key() == Qt::Key_Insert && modifiers == Qt::NoModifier && !Memo1->isReadOnly()) {
+    // Insert without Shift toggles overwrite typing, with or without Ctrl and
+    // Alt (Ctrl+Insert still copies, Shift+Insert pastes), also while the
+    // text is read-only so the mode is ready when changes are allowed again.
+    // Qt's own overwrite mode replaces one whole character per typed one and
+    // inserts at a line end, whatever keyboard layout produced it.
+    if (event->key() == Qt::Key_Insert && !(event->modifiers() & Qt::ShiftModifier)) {
         overwriteMode = !overwriteMode;
         Memo1->setOverwriteMode(overwriteMode);
         RefreshStatusBar(false);

@@ -64,9 +64,9 @@ TformGoto::TformGoto(QWidget *parent)
     setWindowTitle(tr("Go to line"));
     setModal(true);
 
-    lineLabelHint = tr("Line number");
     lineLabel = new QLabel(QStringLiteral("-"), this);
     lineLabel->setObjectName(QStringLiteral("lineLabel"));
+    lineLabel->setToolTip(tr("Line number"));
 
     gotoLineEditBox = new QLineEdit(this);
     gotoLineEditBox->setObjectName(QStringLiteral("gotoLineEditBox"));
@@ -126,7 +126,9 @@ int TformGoto::AskLineNumber(const TMemoPad &memo)
         BusyCursor busy(memo.wordWrap());
         knownLineCount = EditorLineCount(memo);
     }
-    lineLabel->setText(lineLabelHint + QLatin1String(" (1-") + QString::number(knownLineCount)
+    // The caption starts with the label's own hint, so one translation
+    // serves both.
+    lineLabel->setText(lineLabel->toolTip() + QLatin1String(" (1-") + QString::number(knownLineCount)
                        + QLatin1String("):"));
     fitContents();
     chosenLine = -1;

@@ -49,7 +49,6 @@ private:
 
     // The label's hint: the base of its caption, so that translating the
     // hint translates the caption.
-    QString lineLabelHint;
     // The number of lines the field is checked against: counted once per
     // opening, since counting wrapped rows lays out the whole text.
     int knownLineCount = 1;

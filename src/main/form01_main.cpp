@@ -2,6 +2,7 @@
 
 #include "documents/recovery.h"
 #include "editor/Tmemopad.h"
+#include "main/status_panel.h"
 #include "messages/message_boxes.h"
 #include "messages/message_table.h"
 #include "platform/seams.h"
@@ -33,6 +34,12 @@ TformMain::TformMain(const QStringList &arguments, QWidget *parent)
     buildStatusBar();
     setContentsMargins(0, 0, 0, 0);
     resize(810, 709);
+    // The window is never narrower than its menu bar needs for every menu in
+    // one row: Qt would hide the last ones behind an extension button. The
+    // status bar's panels give way to fit (StatusPanel). Measured at the
+    // window's width, so that the bar makes no extension menu meanwhile.
+    MainMenu1->resize(width(), MainMenu1->height());
+    setMinimumWidth(MainMenu1->sizeHint().width());
 
     // The executable's own path and folder; the folder keeps its trailing separator.
     programPath = LongPathName(arguments.value(0));
@@ -276,11 +283,11 @@ void TformMain::buildStatusBar()
     StatusBar1->setSizeGripEnabled(true);
     static const int designedWidths[7] = {100, 100, 90, 90, 100, 100, 100};
     for (int i = 0; i < 7; ++i) {
-        auto *panel = new QLabel(StatusBar1);
+        auto *panel = new StatusPanel(StatusBar1, i == 6);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         const bool centred = i >= 2 && i <= 5;
         panel->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-        panel->setFixedWidth(designedWidths[i]);
+        panel->setMaximumWidth(designedWidths[i]);
         panel->setFrameShape(QFrame::StyledPanel);
         // The path panel takes what is left of the bar.
         StatusBar1->addWidget(panel, i == 6 ? 1 : 0);

@@ -30,9 +30,11 @@ int panelWidth(const QLabel *panel)
 
 // A 0-wide panel is hidden as well, so that its frame and the bar's spacing
 // take no room either; it keeps its place and text for when it comes back.
+// A shown one may give way in a narrow window (StatusPanel).
 void setPanelWidth(QLabel *panel, int width)
 {
-    panel->setFixedWidth(width);
+    panel->setMinimumWidth(0);
+    panel->setMaximumWidth(std::max(width, 1));
     panel->setVisible(width > 0);
 }
 

@@ -476,13 +476,13 @@ void PadView::keyPressEvent(QKeyEvent *e)
         }
         const QString inserted = typedText(typed);
         if (overwrite && !hasSelection() && caret < pad.lineEnd(pad.lineOf(caret))) {
+            // One replacement that merges with the typing before it, so that
+            // one undo brings back every character typed over.
+            const qsizetype at = caret;
             beginEdit();
-            pad.beginGroup();
-            pad.remove(caret, nextGrapheme(pad, caret) - caret);
-            pad.insert(caret, inserted);
-            pad.endGroup();
+            pad.replace(at, nextGrapheme(pad, at) - at, inserted, Merge::Typing);
             endEdit();
-            setCaret(caret, caret);
+            setCaret(at + inserted.size(), at + inserted.size());
         } else {
             replaceSelection(inserted, Merge::Typing);
         }

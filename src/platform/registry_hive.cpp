@@ -11,7 +11,6 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QStandardPaths>
 #include <QVector>
 
 #include <cerrno>
@@ -441,10 +440,12 @@ void RegistryHive::removeStaleTemporaries()
 
 QString RegistryHive::DefaultPath()
 {
-    QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (config.isEmpty())
+    // A relative XDG_CONFIG_HOME is invalid and ignored (Qt would take it
+    // as it is, below the working folder).
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!QDir::isAbsolutePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/orvane/registry.reg");
+    return QDir::cleanPath(config) + QStringLiteral("/orvane/registry.reg");
 }
 
 RegistryHive::RegistryHive(const QString &path)

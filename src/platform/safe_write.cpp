@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -174,6 +175,25 @@ Replace replaceFile(const QByteArray &target, const QByteArray &bytes, const str
 }
 
 } // namespace
+
+bool commitSaveFile(QSaveFile &file, QString *reason)
+{
+    const bool written = file.flush() && ::fsync(file.handle()) == 0;
+    if (!written) {
+        const QString why = file.error() != QFileDevice::NoError ? file.errorString() : QString::fromLocal8Bit(std::strerror(errno));
+        file.cancelWriting();
+        file.commit();
+        if (reason)
+            *reason = why;
+        return false;
+    }
+    if (!file.commit()) {
+        if (reason)
+            *reason = file.errorString();
+        return false;
+    }
+    return true;
+}
 
 bool writeAllBytes(int fd, const QByteArray &bytes)
 {

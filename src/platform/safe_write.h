@@ -25,6 +25,8 @@
 
 #include <functional>
 
+class QSaveFile;
+
 namespace platform {
 
 enum class SafeWriteStatus {
@@ -46,6 +48,13 @@ struct SafeWriteResult {
 // A file without the owner-write bit is refused even for root: the rename
 // would otherwise slip past its read-only state.
 SafeWriteResult writeFileSafely(const QString &path, const QByteArray &bytes);
+
+// Commits an open QSaveFile only once its bytes are really written: Qt's own
+// commit() writes the last buffered bytes (all of a small file) and renames
+// even when that write fails, which on a full disk would replace the file
+// with an empty one and report success. False, with the reason, otherwise;
+// the temporary is then removed and the file stays as it was.
+bool commitSaveFile(QSaveFile &file, QString *reason);
 
 // Writes all of `bytes` at the descriptor's position, going on after short
 // writes and interrupted calls; false with errno set on failure (ENOSPC for a

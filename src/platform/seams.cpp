@@ -1,5 +1,6 @@
 #include "platform/seams.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -18,6 +19,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <memory>
 
@@ -224,6 +226,72 @@ public:
     }
 };
 
+// The print job prints every page of the whole text in order with its own
+// margins, so Qt's print dialog must not offer what the job would ignore:
+// the page range and page set, the reverse order, the margins of the page
+// setup, and, for a PDF file, two-sided printing and the print server's job
+// options. Qt names these parts, and shows some of them again whenever the
+// dialog is shown, so they are hidden each time the dialog or its printer
+// properties come up. A part not found by its name stays as Qt shows it.
+class UnhonouredChoices final : public QObject {
+public:
+    explicit UnhonouredChoices(QPrintDialog &dialog) : dialog(dialog)
+    {
+        qApp->installEventFilter(this);
+        if (auto *targets = dialog.findChild<QComboBox *>(QStringLiteral("printers")))
+            connect(targets, &QComboBox::currentIndexChanged, this, [this] { hideInPrintDialog(); });
+    }
+    ~UnhonouredChoices() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            if (watched == &dialog)
+                hideInPrintDialog();
+            else if (qstrcmp(watched->metaObject()->className(), "QPrintPropertiesDialog") == 0)
+                hideInProperties(static_cast<QWidget *>(watched));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPrintDialog &dialog;
+
+    // Only the PDF file has an output file to name.
+    bool toPdfFile() const
+    {
+        const auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+        return name && name->isEnabled();
+    }
+    void hideInPrintDialog()
+    {
+        for (const char *name : {"gbPrintRange", "reverse"}) {
+            if (auto *part = dialog.findChild<QWidget *>(QLatin1String(name)))
+                part->hide();
+        }
+        if (auto *duplex = dialog.findChild<QWidget *>(QStringLiteral("duplex")))
+            duplex->setVisible(!toPdfFile());
+    }
+    void hideInProperties(QWidget *properties)
+    {
+        if (auto *margin = properties->findChild<QWidget *>(QStringLiteral("topMargin"))) {
+            if (QWidget *margins = margin->parentWidget(); margins && margins->objectName() != QLatin1String("pageSetup"))
+                margins->hide();
+        }
+        if (!toPdfFile())
+            return;
+        auto *tabs = properties->findChild<QTabWidget *>(QStringLiteral("tabs"));
+        auto *job = properties->findChild<QWidget *>(QStringLiteral("QCupsJobWidget"));
+        if (tabs && job) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (tabs->widget(i) == job || tabs->widget(i)->isAncestorOf(job))
+                    tabs->setTabVisible(i, false);
+            }
+        }
+    }
+};
+
 class QtPickerDialogs final : public FontColorPrintDialogs {
 public:
     bool chooseFont(QWidget *parent, QFont &font) override
@@ -263,6 +331,7 @@ public:
             if (auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("filename")))
                 name->setText(pdfFileName);
         }
+        const UnhonouredChoices offerOnlyWhatIsHonoured(dialog);
         return dialog.exec() == QDialog::Accepted;
     }
 };

@@ -245,7 +245,10 @@ void TformMyFind::SetDialogMode(bool replaceMode)
     // Replace layout without the replacement row.
     if (!layout())
         return;
+    // Activating invalidates the nested grid too, whose cached height would
+    // still count the hidden row before the window was first shown.
     layout()->invalidate();
+    layout()->activate();
     const int natural = layout()->sizeHint().height();
     const int height = fullHeight == 0 ? natural : replaceMode ? fullHeight : qMin(fullHeight, natural);
     setMinimumHeight(height);

@@ -103,9 +103,12 @@ void TestAutoWidth::limits_data()
     QTest::addColumn<int>("columns");
     QTest::addColumn<QString>("maxWidth");
     QTest::addColumn<QString>("minWidth");
-    QTest::addColumn<int>("width"); // -1: 8 * columns + frame + 40
+    QTest::addColumn<int>("width"); // -1: 8 * columns + frame + 40; -2: the window's own minimum
     QTest::newRow("400 columns, default maximum") << 400 << "1200" << "200" << 1200;
-    QTest::newRow("short lines, default minimum") << 3 << "1200" << "200" << 200;
+    // The window is never narrower than its menu bar, which needs more than
+    // the default minimum.
+    QTest::newRow("short lines, default minimum") << 3 << "1200" << "200" << -2;
+    QTest::newRow("short lines, a minimum above the window's") << 3 << "1200" << "300" << 300;
     QTest::newRow("minimum above maximum wins") << 80 << "300" << "500" << 500;
     QTest::newRow("between the limits") << 100 << "1200" << "200" << -1;
     QTest::newRow("maximum that is no number counts 0") << 80 << "wide" << "250" << 250;
@@ -122,7 +125,9 @@ void TestAutoWidth::limits()
     form.SetSetting(form.settings().autoWidthMax, maxWidth);
     form.SetSetting(form.settings().autoWidthMin, minWidth);
     openNfo(form, lines({QString(columns, QLatin1Char('#'))}));
-    const int expected = width >= 0 ? width : 8 * columns + frameOf(form) + 40;
+    const int expected = width >= 0 ? width : width == -2 ? form.minimumWidth() : 8 * columns + frameOf(form) + 40;
+    if (width == -2)
+        QVERIFY(form.minimumWidth() > 200);
     form.ApplyAutoWidth();
     QCOMPARE(form.Width(), expected);
 }
@@ -158,7 +163,8 @@ void TestAutoWidth::tabsCountAsShown_data()
     QTest::addColumn<QString>("noCustomTabOnNfo");
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("columns");
-    QTest::newRow("two chars, tab, one char") << "8" << "1" << "ab\tc" << 9;
+    // Long enough for a window wider than its smallest width.
+    QTest::newRow("two chars, tab, one char, tab") << "8" << "1" << "ab\tc\t" + QString(20, QLatin1Char('x')) << 36;
     QTest::newRow("NFO keeps 8 over a tab size of 4")
         << "4" << "1" << QStringLiteral("\t") + QString(72, QLatin1Char('x')) << 80;
     QTest::newRow("custom tab size on NFO")

@@ -87,6 +87,7 @@ private slots:
     void readmeShowsFileAtTop();
     void missingReadmeReportedOncePerOpening();
     void germanLanguageFileChoosesGermanReadme();
+    void germanAboutNamesTheAuthorsInGerman();
     void shippedReadmesNameEveryShortcut_data();
     void shippedReadmesNameEveryShortcut();
 
@@ -378,6 +379,24 @@ void TestHelpWindows::germanLanguageFileChoosesGermanReadme()
     QCoreApplication::removeTranslator(&german);
     QCOMPARE(readMe.readMeFile, dir->filePath(QStringLiteral("readme_DEU.txt")));
     QCOMPARE(shown, QStringLiteral("Deutsche Liesmich-Datei für Orvane"));
+}
+
+void TestHelpWindows::germanAboutNamesTheAuthorsInGerman()
+{
+    QTranslator german;
+    QVERIFY(german.load(kBuiltFolder + QStringLiteral("orvane.DEU"), QString(), QStringLiteral(""),
+                        QStringLiteral("")));
+    QCoreApplication::installTranslator(&german);
+    TformAbout about;
+    const QString programmedBy = about.Label12->text();
+    const QString copyright = about.Label14->text();
+    QCoreApplication::removeTranslator(&german);
+    QCOMPARE(programmedBy, QStringLiteral("Programmierung: Die Orvane-Entwickler"));
+    QCOMPARE(copyright, QStringLiteral("© 2026 Die Orvane-Entwickler"));
+
+    // Without a language file the English names stay.
+    TformAbout english;
+    QCOMPARE(english.Label12->text(), QStringLiteral("Programmed by The Orvane developers"));
 }
 
 void TestHelpWindows::shippedReadmesNameEveryShortcut_data()

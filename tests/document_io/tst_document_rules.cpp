@@ -48,6 +48,7 @@ private slots:
     void readsFilesWithoutASize();
     void safeWriteKeepsPermissionsAndLinks();
     void safeWriteRefusesReadOnlyFile();
+    void failedWriteLeavesFileWhole_data();
     void failedWriteLeavesFileWhole();
     void savesInFolderWithoutWriteAccess_data();
     void savesInFolderWithoutWriteAccess();
@@ -440,10 +441,21 @@ void TestDocumentRules::safeWriteRefusesReadOnlyFile()
     QVERIFY(!WriteFileSafely(dir.path(), "x").ok);
 }
 
-// A write that runs out of room half-way (here the file size limit, as a
-// full disk would) leaves the old file as it was and no temporary behind.
+void TestDocumentRules::failedWriteLeavesFileWhole_data()
+{
+    QTest::addColumn<int>("room");
+    QTest::addColumn<int>("size");
+    QTest::newRow("runs out half-way") << 4096 << 256 * 1024;
+    // A small file that finds no room at all.
+    QTest::newRow("no room for a small file") << 0 << 100;
+}
+
+// A write that runs out of room (here the file size limit, as a full disk
+// would) leaves the old file as it was and no temporary behind.
 void TestDocumentRules::failedWriteLeavesFileWhole()
 {
+    QFETCH(int, room);
+    QFETCH(int, size);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("doc.nfo");
@@ -457,9 +469,9 @@ void TestDocumentRules::failedWriteLeavesFileWhole()
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;
-    small.rlim_cur = 4096;
+    small.rlim_cur = rlim_t(room);
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const WriteResult result = WriteFileSafely(path, QByteArray(256 * 1024, 'n'));
+    const WriteResult result = WriteFileSafely(path, QByteArray(size, 'n'));
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 

@@ -7,10 +7,13 @@
 #include "support/modal_driver.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -54,6 +57,7 @@ private slots:
     void sizeText();
     void showsPathAndSize_data();
     void showsPathAndSize();
+    void longNameWithoutBreaksIsElided();
     void noFileResetsCaption();
     void pipeIsNotOpened();
     void menuItemStandsBeforePrint();
@@ -113,6 +117,37 @@ void TestFileInfo::showsPathAndSize()
     QVERIFY(!form.isVisible());
     // Plain text: a name that looks like markup is shown as it is.
     QCOMPARE(form.m_pathLabel->textFormat(), Qt::PlainText);
+}
+
+// A name too long for a line and with nowhere to break it is shown elided in
+// the middle, within the label; the whole path is the label's tooltip.
+void TestFileInfo::longNameWithoutBreaksIsElided()
+{
+    const QString name = QString(120, QLatin1Char('n')) + QStringLiteral(".nfo");
+    const QString path = writeBytes(dir->filePath(name), 10);
+    QVERIFY(!path.isEmpty());
+    TformFileInfo form;
+    QString shown;
+    int room = 0;
+    int needs = 0;
+    QString hint;
+    WhenModalShows<TformFileInfo>([&](TformFileInfo *modal) {
+        QLabel *label = modal->m_pathLabel;
+        shown = label->text();
+        room = label->contentsRect().width();
+        needs = label->fontMetrics().horizontalAdvance(shown);
+        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), label->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(label, &help);
+        hint = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        modal->m_okButton->click();
+    });
+    form.ShowFileInfo(path);
+    QVERIFY2(needs <= room, qPrintable(QStringLiteral("%1 > %2: %3").arg(needs).arg(room).arg(shown)));
+    QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(shown.startsWith(path.left(4)));
+    QVERIFY(shown.endsWith(QStringLiteral("nn.nfo")));
+    QCOMPARE(hint, path);
 }
 
 void TestFileInfo::noFileResetsCaption()

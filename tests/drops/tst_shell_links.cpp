@@ -97,6 +97,14 @@ void TestShellLinks::parsesPaths_data()
     layout.unicodeLinkInfo = true;
     QTest::newRow("Unicode LinkInfo") << layout << "C:\\Users\\ansi.nfo" << "" << "";
 
+    // Beyond the ANSI code page the ANSI copies hold "?": the Unicode copies
+    // are the path.
+    layout = ShellLinkLayout();
+    layout.localBasePath = QStringLiteral("C:\\Users\\Ελένη\\");
+    layout.commonPathSuffix = QStringLiteral("τέχνη.nfo");
+    layout.unicodeLinkInfo = true;
+    QTest::newRow("Unicode LinkInfo beyond ANSI") << layout << "C:\\Users\\Ελένη\\τέχνη.nfo" << "" << "";
+
     layout = ShellLinkLayout();
     layout.relativePath = QStringLiteral("..\\Ελληνικά\\ascii.nfo");
     layout.idList = false;

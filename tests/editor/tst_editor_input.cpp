@@ -54,8 +54,10 @@ private slots:
     }
 
     void insertTogglesOverwrite();
+    void insertModifiersToggle_data();
+    void insertModifiersToggle();
     void insertWithModifiersCopiesAndPastes();
-    void readOnlyKeepsInsertMode();
+    void insertTogglesWhileReadOnly();
     void escape_data();
     void escape();
     void escapeClosesFindWindowFirst();
@@ -68,6 +70,7 @@ private slots:
     void hoverShowsHandAndHint();
     void clickFollowsLink_data();
     void clickFollowsLink();
+    void doubleClickInClickModeOpensOnce();
     void doubleClickSelectsWholeAddress();
     void doubleClickSelectsWord_data();
     void doubleClickSelectsWord();
@@ -116,6 +119,37 @@ void TestEditorInput::insertTogglesOverwrite()
     QCOMPARE(form.Memo1->text(), QStringLiteral("yZbcQ\r\nx"));
 }
 
+void TestEditorInput::insertModifiersToggle_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("toggles");
+    QTest::newRow("Insert") << int(Qt::NoModifier) << true;
+    QTest::newRow("Ctrl+Insert") << int(Qt::ControlModifier) << true;
+    QTest::newRow("Alt+Insert") << int(Qt::AltModifier) << true;
+    QTest::newRow("Ctrl+Alt+Insert") << int(Qt::ControlModifier | Qt::AltModifier) << true;
+    QTest::newRow("Shift+Insert") << int(Qt::ShiftModifier) << false;
+    QTest::newRow("Ctrl+Shift+Insert") << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
+}
+
+// Insert without Shift toggles overwrite typing whatever Ctrl and Alt do; a
+// second press toggles it back.
+void TestEditorInput::insertModifiersToggle()
+{
+    QFETCH(int, modifiers);
+    QFETCH(bool, toggles);
+    TformMain form(args());
+    form.Memo1->setText(QStringLiteral("abc"));
+    form.Memo1->setSelStart(0);
+    QTest::keyClick(form.Memo1, Qt::Key_Insert, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(form.overwriteMode, toggles);
+    QCOMPARE(form.Memo1->overwriteMode(), toggles);
+    QCOMPARE(panelShown(form.statusPanels[3]), toggles);
+    QTest::keyClick(form.Memo1, Qt::Key_Insert, Qt::KeyboardModifiers(modifiers));
+    QVERIFY(!form.overwriteMode);
+    QVERIFY(!panelShown(form.statusPanels[3]));
+}
+
+// Ctrl+Insert still copies and Shift+Insert pastes.
 void TestEditorInput::insertWithModifiersCopiesAndPastes()
 {
     TformMain form(args());
@@ -123,21 +157,27 @@ void TestEditorInput::insertWithModifiersCopiesAndPastes()
     form.Memo1->setSel(0, 2);
     QTest::keyClick(form.Memo1, Qt::Key_Insert, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("wo"));
-    QVERIFY(!form.overwriteMode);
     form.Memo1->setSelStart(4);
     QTest::keyClick(form.Memo1, Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(form.Memo1->text(), QStringLiteral("wordwo"));
-    QVERIFY(!form.overwriteMode);
 }
 
-void TestEditorInput::readOnlyKeepsInsertMode()
+// The mode is the program's, not the text's: it toggles in a read-only text
+// too and types over once changes are allowed again.
+void TestEditorInput::insertTogglesWhileReadOnly()
 {
     TformMain form(args());
     form.Memo1->setText(QStringLiteral("abc"));
     form.Memo1->setReadOnly(true);
+    form.Memo1->setSelStart(0);
     QTest::keyClick(form.Memo1, Qt::Key_Insert);
-    QVERIFY(!form.overwriteMode);
-    QVERIFY(!form.Memo1->overwriteMode());
+    QVERIFY(form.overwriteMode);
+    QVERIFY(panelShown(form.statusPanels[3]));
+    QTest::keyClicks(form.Memo1, QStringLiteral("Z"));
+    QCOMPARE(form.Memo1->text(), QStringLiteral("abc"));
+    form.Memo1->setReadOnly(false);
+    QTest::keyClicks(form.Memo1, QStringLiteral("Z"));
+    QCOMPARE(form.Memo1->text(), QStringLiteral("Zbc"));
 }
 
 void TestEditorInput::escape_data()
@@ -323,6 +363,26 @@ void TestEditorInput::clickFollowsLink()
     QTest::mouseRelease(viewport, Qt::LeftButton, mods, press + QPoint(dragBy, 0));
     QCOMPARE(desktop->openedUrls, opens ? QVector<QUrl>{QUrl(QStringLiteral("http://example.com/a"))}
                                         : QVector<QUrl>{});
+}
+
+// A double click as the widget gets it (press, release, double click,
+// release) on a link in "click" mode opens it once, from the first release.
+// The link starts the text: the second release lies within a click's
+// distance of (0, 0), where the first release left the press point.
+void TestEditorInput::doubleClickInClickModeOpensOnce()
+{
+    TformMain form(args());
+    form.SetSetting(form.settings().urlFollow, QStringLiteral("click"));
+    showText(form, QStringLiteral("http://example.com/a here"));
+    QWidget *viewport = form.Memo1->viewport();
+    const QPoint on = form.Memo1->posFromChar(0).value_or(QPoint(-100, -100)) + QPoint(2, 2);
+    QVERIFY2(on.x() < 10 && on.y() < 10, qPrintable(QStringLiteral("%1,%2").arg(on.x()).arg(on.y())));
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, on);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, on);
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, on);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, on);
+    QCOMPARE(desktop->openedUrls, QVector<QUrl>{QUrl(QStringLiteral("http://example.com/a"))});
+    QCOMPARE(form.Memo1->selText(), QStringLiteral("http://example.com/a"));
 }
 
 // In "ctrlClick" mode a double click opens nothing and selects the address.

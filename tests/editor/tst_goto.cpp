@@ -15,9 +15,11 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 #include <QTranslator>
 #include <QtTest>
 
@@ -40,6 +42,7 @@ struct Seen {
     bool shown = false;
     QString title;
     QString label;
+    QString labelHint; // the tooltip the label shows under the pointer
     QString field;
     QString selected;
     bool fieldHasFocus = false;
@@ -119,6 +122,11 @@ Seen TestGoto::runGoto(TformMain &form, const std::function<void(TformGoto *)> &
         seen.shown = true;
         seen.title = dialog->windowTitle();
         seen.label = dialog->lineLabel->text();
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), dialog->lineLabel->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(dialog->lineLabel, &help);
+        if (QToolTip::isVisible())
+            seen.labelHint = QToolTip::text();
+        QToolTip::hideText();
         seen.field = dialog->gotoLineEditBox->text();
         seen.selected = dialog->gotoLineEditBox->selectedText();
         seen.fieldHasFocus = dialog->focusWidget() == dialog->gotoLineEditBox;
@@ -166,6 +174,7 @@ void TestGoto::opensWithCaretLineSelected()
     QVERIFY(seen.shown);
     QCOMPARE(seen.title, QStringLiteral("Go to line"));
     QCOMPARE(seen.label, label);
+    QCOMPARE(seen.labelHint, QStringLiteral("Line number"));
     QCOMPARE(seen.field, field);
     QCOMPARE(seen.selected, field);
     QVERIFY(seen.fieldHasFocus);
@@ -403,6 +412,8 @@ void TestGoto::translatedLabelFits()
     QCoreApplication::removeTranslator(translator);
 
     QCOMPARE(seen.label, label);
+    QVERIFY(!seen.labelHint.isEmpty());
+    QVERIFY(seen.label.startsWith(seen.labelHint + QLatin1String(" (1-")));
     QVERIFY2(labelWidth >= labelNeeds, qPrintable(QStringLiteral("%1 < %2").arg(labelWidth).arg(labelNeeds)));
 }
 

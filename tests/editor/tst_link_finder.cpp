@@ -61,6 +61,8 @@ private slots:
     void occurrenceCovering();
 
     void linkAtFindsUrlAndAddress();
+    void linkAtEdges_data();
+    void linkAtEdges();
     void linkAtWantsOnlyTheAskedKinds();
     void linkAtRejectsPointsAwayFromTheText();
     void linkAtRejectsPointsOutsideTheView();
@@ -159,6 +161,24 @@ void TestLinkFinder::lineScan_data()
     QTest::newRow("199 with a final full stop") << dotted << 1 << 2 << dotted.left(198);
     const QString dottedTooLong = repeated('a', 194) + QStringLiteral("@b.cd.");
     QTest::newRow("200 with a final full stop") << dottedTooLong << 1 << 0 << "";
+
+    // Every delimiter ends a link on either side, not only the space.
+    const QString urlDelimiters = QStringLiteral(" \t\r\n");
+    for (const QChar d : urlDelimiters) {
+        const QString name = QString::number(d.unicode(), 16);
+        const QString text = QStringLiteral("x") + d + QStringLiteral("http://x.org/a") + d + QStringLiteral("y");
+        QTest::newRow(qPrintable("URL between U+" + name)) << text << 6 << 1 << "http://x.org/a";
+        QTest::newRow(qPrintable("URL before U+" + name + ", on its end")) << text << 16 << 1 << "http://x.org/a";
+    }
+    const QString mailDelimiters = urlDelimiters + QStringLiteral(":()[]{}<>/\\,;");
+    QCOMPARE(mailDelimiters.size(), 17);
+    for (const QChar d : mailDelimiters) {
+        const QString name = QString::number(d.unicode(), 16);
+        const QString text = QStringLiteral("xy") + d + QStringLiteral("me@b.cd") + d + QStringLiteral("zz");
+        QTest::newRow(qPrintable("address between U+" + name)) << text << 5 << 2 << "me@b.cd";
+        QTest::newRow(qPrintable("address after U+" + name + ", on its start")) << text << 4 << 2 << "me@b.cd";
+        QTest::newRow(qPrintable("address before U+" + name + ", on its end")) << text << 10 << 2 << "me@b.cd";
+    }
 }
 
 void TestLinkFinder::lineScan()
@@ -195,6 +215,16 @@ void TestLinkFinder::wordAt_data()
     QTest::newRow("start of line") << "hello" << 0 << -1 << 0;
     QTest::newRow("empty line") << "" << 0 << -1 << 0;
     QTest::newRow("past the end") << "abc" << 4 << -1 << 0;
+
+    // Every word delimiter ends a word on either side, not only the space.
+    const QString wordDelimiters = QStringLiteral(" \t\r\n:()[]{}<>/\\,;.\u00BF\u00A1!?\"=+-*|^~&%@");
+    QCOMPARE(wordDelimiters.size(), 33);
+    for (const QChar d : wordDelimiters) {
+        const QString name = QString::number(d.unicode(), 16);
+        const QString text = QStringLiteral("ab") + d + QStringLiteral("cde") + d + QStringLiteral("f");
+        QTest::newRow(qPrintable("word between U+" + name)) << text << 5 << 3 << 3;
+        QTest::newRow(qPrintable("word before U+" + name)) << text << 2 << 0 << 2;
+    }
 }
 
 void TestLinkFinder::wordAt()
@@ -255,6 +285,41 @@ void TestLinkFinder::linkAtFindsUrlAndAddress()
     p = linkPoint(*memo, second + 11);
     QCOMPARE(finder.LinkAt(p.x(), p.y(), true, true), int(LinkFinder::Mail));
     QCOMPARE(finder.foundText(), QStringLiteral("a@b.cd"));
+}
+
+void TestLinkFinder::linkAtEdges_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("kind");
+    // "see http://example.com/a and a@b.cd now": the URL holds 4 to 23, the
+    // address 29 to 34.
+    QTest::newRow("URL's first character") << 4 << int(LinkFinder::Url);
+    QTest::newRow("URL's last character") << 23 << int(LinkFinder::Url);
+    QTest::newRow("just before the URL") << 3 << int(LinkFinder::NoLink);
+    QTest::newRow("just after the URL") << 24 << int(LinkFinder::NoLink);
+    QTest::newRow("address's first character") << 29 << int(LinkFinder::Mail);
+    QTest::newRow("address's last character") << 34 << int(LinkFinder::Mail);
+    QTest::newRow("just after the address") << 35 << int(LinkFinder::NoLink);
+}
+
+// The pointer over a link's first and last characters is on the link; over
+// the character just before or after it, it is not.
+void TestLinkFinder::linkAtEdges()
+{
+    QFETCH(int, index);
+    QFETCH(int, kind);
+    auto memo = makeMemo(600, 300);
+    const QString text = QStringLiteral("see http://example.com/a and a@b.cd now");
+    QCOMPARE(text.indexOf(QLatin1String("http")), 4);
+    QCOMPARE(text.indexOf(QLatin1String("a@b")), 29);
+    memo->setText(text);
+    LinkFinder finder(memo.get());
+    const QPoint p = linkPoint(*memo, index);
+    QCOMPARE(finder.LinkAt(p.x(), p.y(), true, true), kind);
+    if (kind == LinkFinder::Url)
+        QCOMPARE(finder.foundText(), QStringLiteral("http://example.com/a"));
+    else if (kind == LinkFinder::Mail)
+        QCOMPARE(finder.foundText(), QStringLiteral("a@b.cd"));
 }
 
 void TestLinkFinder::linkAtWantsOnlyTheAskedKinds()

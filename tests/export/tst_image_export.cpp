@@ -15,6 +15,9 @@
 #include <QTextLayout>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 const QColor kInk(255, 255, 255);
@@ -72,6 +75,7 @@ private slots:
     void wrappedLinesBreakWhereTheEditorBreaksThem();
     void textProfileUsesItsOwnColours();
     void unwritableTargetIsReported();
+    void fullDiskAtTheLastStepIsReported();
     void cancelledDialogWritesNothing();
 
 private:
@@ -181,16 +185,17 @@ void TestImageExport::largeDocumentsAreRefusedAtTheLimits_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("columns");
     QTest::addColumn<bool>("exported");
+    QTest::addColumn<QString>("why"); // the refusal's sentence on the size
     // 2047 rows of 16 pixels are 32752 pixels, the last count within 32767;
-    // so are 4095 columns of 8 pixels.
-    QTest::newRow("rows at the limit") << 2047 << 1 << true;
-    QTest::newRow("one row more") << 2048 << 1 << false;
-    QTest::newRow("far too many rows") << 100000 << 1 << false;
-    QTest::newRow("columns at the limit") << 1 << 4095 << true;
-    QTest::newRow("one column more") << 1 << 4096 << false;
+    // so are 4095 columns of 8 pixels. One more row makes exactly 32768.
+    QTest::newRow("rows at the limit") << 2047 << 1 << true << "";
+    QTest::newRow("one row more") << 2048 << 1 << false << "It would be more than 32767 pixels high.";
+    QTest::newRow("far too many rows") << 100000 << 1 << false << "It would be more than 32767 pixels high.";
+    QTest::newRow("columns at the limit") << 1 << 4095 << true << "";
+    QTest::newRow("one column more") << 1 << 4096 << false << "It would be more than 32767 pixels wide.";
     // 300 columns by 2000 rows are 2400 x 32000 pixels: each side fits, the
     // 76.8 million pixels do not.
-    QTest::newRow("too many pixels in all") << 2000 << 300 << false;
+    QTest::newRow("too many pixels in all") << 2000 << 300 << false << "It would be 2400 x 32000 pixels.";
 }
 
 void TestImageExport::largeDocumentsAreRefusedAtTheLimits()
@@ -198,6 +203,7 @@ void TestImageExport::largeDocumentsAreRefusedAtTheLimits()
     QFETCH(int, rows);
     QFETCH(int, columns);
     QFETCH(bool, exported);
+    QFETCH(QString, why);
     TformMain form(args());
     const QString line = QString(columns, QChar(0xDB)) + QStringLiteral("\r\n");
     show(form, QStringLiteral("large.nfo"), line.repeated(rows));
@@ -213,8 +219,9 @@ void TestImageExport::largeDocumentsAreRefusedAtTheLimits()
         QVERIFY(dialogs->saveRequests.isEmpty());
         QCOMPARE(boxes->shown.size(), 1);
         QCOMPARE(boxes->shown.constFirst().icon, platform::MessageIcon::Error);
-        QVERIFY2(boxes->shown.constFirst().text.contains(QStringLiteral("32767")),
-                 qPrintable(boxes->shown.constFirst().text));
+        const QString text = boxes->shown.constFirst().text;
+        QVERIFY2(text.contains(why), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("limited to 32767 pixels")), qPrintable(text));
     }
 }
 
@@ -295,6 +302,41 @@ void TestImageExport::unwritableTargetIsReported()
     QCOMPARE(boxes->shown.size(), 1);
     QCOMPARE(boxes->shown.constFirst().icon, platform::MessageIcon::Error);
     QVERIFY(boxes->shown.constFirst().text.contains(target));
+}
+
+// A disk that fills up while the picture is written: the few bytes of a
+// small PNG wait in the file's buffer until the final commit, and that is
+// where the write fails (a file size limit of 0 stands in for a full disk).
+// The failure is reported, and the file that was there keeps its bytes.
+void TestImageExport::fullDiskAtTheLastStepIsReported()
+{
+    TformMain form(args());
+    show(form, QStringLiteral("art.nfo"), QStringLiteral("\xdb\xdb"));
+    const QString target = dir->filePath(QStringLiteral("art.png"));
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write("old picture"), qint64(11));
+    }
+
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = before;
+    full.rlim_cur = 0;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+    exportTo(form, target);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(boxes->shown.size(), 1);
+    QCOMPARE(boxes->shown.constFirst().icon, platform::MessageIcon::Error);
+    QVERIFY2(boxes->shown.constFirst().text.contains(target), qPrintable(boxes->shown.constFirst().text));
+    QFile kept(target);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("old picture"));
+    QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("*art*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("art.png")});
 }
 
 void TestImageExport::cancelledDialogWritesNothing()

@@ -169,6 +169,12 @@ void TestLanguages::codeCandidates_data()
     QTest::newRow("chinese shortens to its code") << QString() << "zh_CN" << QStringList{"CHS", "CH"};
     QTest::newRow("Singapore Chinese") << QString() << "zh_SG" << QStringList{"ZHI", "ZH", "CHS"};
     QTest::newRow("locale outside the table") << QString() << "af_ZA.UTF-8" << QStringList{"AF"};
+    // Written with "-" (as BCP 47 and Qt's uiLanguages do), the name still
+    // gives its language where neither the table nor Qt's fallback helps.
+    QTest::newRow("locale outside the table, with -") << QString() << "af-ZA" << QStringList{"AF"};
+    QTest::newRow("locale outside the table, with - and a code set") << QString() << "af-ZA.UTF-8"
+                                                                     << QStringList{"AF"};
+    QTest::newRow("locale in the table, with -") << QString() << "pt-BR" << QStringList{"PTB", "PT"};
     QTest::newRow("C locale") << QString() << "C" << QStringList{};
     QTest::newRow("no locale") << QString() << QString() << QStringList{};
 }

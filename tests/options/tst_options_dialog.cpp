@@ -87,6 +87,8 @@ private slots:
     void untouchedColourKeepsItsNumber();
     void useDefaultRestoresDesignedFont();
     void fontSelectionClickPreviews();
+    void fontSelectionMarksFollowOk_data();
+    void fontSelectionMarksFollowOk();
     void enterPressesNoButton();
     void storeSwitch();
     void switchToIniThenDenyRegistryWrites();
@@ -675,6 +677,41 @@ void TestOptionsDialog::fontSelectionClickPreviews()
     QCOMPARE(form.settings().fontSelection.value, QStringLiteral("extensionSelectDefaultAnsi"));
 }
 
+void TestOptionsDialog::fontSelectionMarksFollowOk_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("marked"); // the View menu item that carries the mark
+    QTest::newRow("always NFO font") << 0 << true << "alwaysAscii" << 0;
+    QTest::newRow("always text font") << 1 << true << "alwaysAnsi" << 1;
+    QTest::newRow("by extension, else NFO") << 2 << true << "extensionSelectDefaultAscii" << 2;
+    QTest::newRow("by extension, else text") << 3 << true << "extensionSelectDefaultAnsi" << 3;
+    QTest::newRow("cancelled") << 0 << false << "extensionSelectDefaultAnsi" << 3;
+}
+
+// After OK the View menu's four font-selection items carry one mark, on the
+// choice now stored; Cancel leaves both as they were.
+void TestOptionsDialog::fontSelectionMarksFollowOk()
+{
+    QFETCH(int, item);
+    QFETCH(bool, ok);
+    QFETCH(QString, word);
+    QFETCH(int, marked);
+    AppForms forms = openWindow();
+    TformMain &form = *forms.main;
+    QCOMPARE(form.settings().fontSelection.value, QStringLiteral("extensionSelectDefaultAnsi"));
+    runOptions(form, [&](TformOptions *d) {
+        d->radioFontSettings->item(item)->click();
+        (ok ? d->btnOK : d->btnCancel)->click();
+    });
+    QCOMPARE(form.settings().fontSelection.value, word);
+    const QList<QAction *> items{form.AlwaysuseNFOfontASCII1, form.Alwaysusetextfont1,
+                                 form.Determinebyextensiondefaulttonfo1, form.Determinebyextensiondefaulttotxt1};
+    for (int i = 0; i < items.size(); ++i)
+        QVERIFY2(items[i]->isChecked() == (i == marked), qPrintable(items[i]->text()));
+}
+
 void TestOptionsDialog::enterPressesNoButton()
 {
     AppForms forms = openWindow();
@@ -956,7 +993,8 @@ QStringList shownTexts(QWidget *dialog)
 } // namespace
 
 // Every text of the two dialogs has a German translation in the language
-// file the build makes.
+// file the build makes, and one that is German: only words that German
+// writes the same may stay as they are.
 void TestOptionsDialog::germanCoversTheDialogs()
 {
     QTranslator german;
@@ -966,9 +1004,12 @@ void TestOptionsDialog::germanCoversTheDialogs()
     TformAddExtension editor;
     const QStringList optionsTexts = shownTexts(&options) + QStringList{", bold", ", italic"};
     QVERIFY(optionsTexts.size() > 80);
+    const QStringList sameInGerman{QStringLiteral("OK"), QStringLiteral("Code"), QStringLiteral("ANSI"),
+                                   QStringLiteral("UTF-16 (Little Endian)"), QStringLiteral("UTF-16 (Big Endian)")};
     QStringList missing;
     for (const QString &text : optionsTexts) {
-        if (german.translate("TformOptions", text.toUtf8().constData()).isEmpty())
+        const QString translated = german.translate("TformOptions", text.toUtf8().constData());
+        if (translated.isEmpty() || (translated == text && !sameInGerman.contains(text)))
             missing << text;
     }
     for (const QString &text : shownTexts(&editor)) {

@@ -83,6 +83,8 @@ private slots:
     void mergesLikeTyping();
     void groupsAreOneStep();
     void cleanMarkFollowsTheHistory();
+    void cleanMarkAcrossABranch_data();
+    void cleanMarkAcrossABranch();
     void editAfterUndoDropsRedo();
     void withoutUndoNothingIsRecorded();
     void listenerHearsEveryChange();
@@ -263,6 +265,45 @@ void TestPadText::cleanMarkFollowsTheHistory()
     QVERIFY(pad.undo());
     QCOMPARE(pad.toString(), QStringLiteral("abc"));
     QVERIFY(pad.isModified());
+}
+
+void TestPadText::cleanMarkAcrossABranch_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("texts");    // the text after each action
+    QTest::addColumn<QString>("modified"); // 1 or 0 after each action
+    // s: save (clean mark); t<pos><char>: typed; u: undo; r: redo.
+    QTest::newRow("save, edit, undo, edit, undo") << "t0a s t1b u t1c u" << "a a ab a ac a" << "101010";
+    QTest::newRow("save at the start") << "s t0a u t0b u r" << "- a - b - b" << "010101";
+    QTest::newRow("undo past the save, then edit") << "t0a s u t0b u" << "a a - b -" << "10111";
+    QTest::newRow("typing on after a save") << "t0a t1b s t2c u u" << "a ab ab abc ab -" << "110101";
+}
+
+// The clean mark stays where the saved text is in the history when the user
+// undoes and edits anew from there; it is lost only when the edit drops the
+// saved step itself. ("-" stands for the empty text.)
+void TestPadText::cleanMarkAcrossABranch()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, texts);
+    QFETCH(QString, modified);
+    PadText pad;
+    const QStringList actions = script.split(QLatin1Char(' '));
+    const QStringList wanted = texts.split(QLatin1Char(' '));
+    QCOMPARE(wanted.size(), actions.size());
+    QCOMPARE(modified.size(), actions.size());
+    for (int i = 0; i < actions.size(); ++i) {
+        const QString &action = actions.at(i);
+        switch (action.at(0).toLatin1()) {
+        case 's': pad.markClean(); break;
+        case 'u': QVERIFY(pad.undo()); break;
+        case 'r': QVERIFY(pad.redo()); break;
+        default: pad.insert(action.mid(1, 1).toInt(), action.mid(2), PadText::Merge::Typing); break;
+        }
+        const QString text = wanted.at(i) == QLatin1String("-") ? QString() : wanted.at(i);
+        QVERIFY2(pad.toString() == text, qPrintable(QStringLiteral("after %1: %2").arg(action, pad.toString())));
+        QVERIFY2(pad.isModified() == (modified.at(i) == QLatin1Char('1')), qPrintable(QStringLiteral("after ") + action));
+    }
 }
 
 void TestPadText::editAfterUndoDropsRedo()

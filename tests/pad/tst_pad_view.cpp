@@ -188,6 +188,8 @@ private slots:
     void scrollBarPagesAsPlainTextEdit();
     void preeditPaintsAsPlainTextEdit_data();
     void preeditPaintsAsPlainTextEdit();
+    void overwriteTypingUndoesAsTyping_data();
+    void overwriteTypingUndoesAsTyping();
     void readOnlyMovesAndSelects();
     void mouseSetsAndExtendsSelection();
     void clipboardRoundTrip();
@@ -485,6 +487,47 @@ void TestPadView::preeditPaintsAsPlainTextEdit()
     const QImage expected = grabbed(&pair.edit, true);
     const QImage actual = grabbed(&pair.view, true);
     QVERIFY2(expected == actual, qPrintable(firstDifference(expected, actual)));
+}
+
+void TestPadView::overwriteTypingUndoesAsTyping_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("typed");   // the text after the keys
+    QTest::addColumn<QString>("undone");  // after one Ctrl+Z
+    QTest::newRow("a word typed over") << "alpha beta" << 0 << QStringList{"type:XYZ"} << "XYZha beta"
+                                       << "alpha beta";
+    QTest::newRow("over the line end") << "abc\ndef" << 1 << QStringList{"type:XYZW"} << "aXYZW\ndef"
+                                       << "abc\ndef";
+    QTest::newRow("a move ends the step") << "alpha beta" << 0 << QStringList{"type:XY", "Right", "type:Z"}
+                                          << "XYpZa beta" << "XYpha beta";
+    QTest::newRow("a backspace ends the step") << "alpha beta" << 0
+                                               << QStringList{"type:XY", "Backspace", "type:Q"} << "XQha beta"
+                                               << "Xpha beta";
+}
+
+// Qt's editor would be the oracle here, but its own undo of overwrite typing
+// loses the replaced characters: typed over, each key merges into the step
+// of the typing before it as typing in insert mode does, and one undo brings
+// back every replaced character.
+void TestPadView::overwriteTypingUndoesAsTyping()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, typed);
+    QFETCH(QString, undone);
+    Pair pair(text);
+    pair.setSelection(position, position);
+    pair.view.setOverwriteMode(true);
+    for (const QString &key : keys)
+        press(&pair.view, key);
+    QCOMPARE(pair.view.toPlainText(), typed);
+    press(&pair.view, QStringLiteral("Ctrl+Z"));
+    QCOMPARE(pair.view.toPlainText(), undone);
+    press(&pair.view, QStringLiteral("Ctrl+Y"));
+    QCOMPARE(pair.view.toPlainText(), typed);
 }
 
 void TestPadView::readOnlyMovesAndSelects()

@@ -414,6 +414,17 @@ void TestPadWrap::keysAsPlainTextEdit_data()
     QTest::newRow("selecting") << words << 40 << QStringList{"Shift+Down", "Shift+End", "Shift+PgDown", "Shift+Up", "Shift+Home"};
     QTest::newRow("to the end and back") << mixed << 3 << QStringList{"Ctrl+End", "Up", "Up", "End", "Ctrl+Home", "Down"};
     QTest::newRow("typing wraps") << words << 12 << QStringList{"type:typing makes this row wrap further", "Down", "Return", "type:x", "Up", "Backspace"};
+    // End on a line's last row goes past the spaces it ends with; on an
+    // earlier row it stops before the row's last space.
+    QString spaced;
+    for (int i = 0; i < 12; ++i)
+        spaced += randomWords(i % 3 == 0 ? 40 : 3, 30 + quint32(i)) + QString(i % 4, QLatin1Char(' '))
+                  + QLatin1Char('\n');
+    const QStringList ends{"End", "Down", "End", "Down", "End", "Down", "End", "Down", "End", "Up",
+                           "End", "Home", "Shift+End", "Down", "Shift+End", "Down", "End"};
+    QTest::newRow("lines ending in spaces") << spaced << 0 << ends;
+    QTest::newRow("lines ending in spaces, from a wrapped line") << spaced << int(spaced.indexOf(QLatin1Char('\n'))) + 1
+                                                                 << ends;
 }
 
 void TestPadWrap::keysAsPlainTextEdit()

@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <algorithm>
@@ -147,6 +148,7 @@ private slots:
     void fontTooTallIsRefused();
     void unwritableFileIsReported();
     void qtDialogWritesTheProposedPdf();
+    void qtDialogOffersOnlyWhatIsHonoured();
 
 private:
     std::unique_ptr<QTemporaryDir> documents;
@@ -523,6 +525,66 @@ void TestPrintCommand::qtDialogWritesTheProposedPdf()
     QCOMPARE(target, QStringLiteral("Print to File (PDF)"));
     QCOMPARE(fileName, pdf);
     QCOMPARE(nonEmptyLines(pdfPages(pdf).value(0)), numberedLines(5).split(QStringLiteral("\r\n")));
+}
+
+// The job prints every page in order with its own margins: Qt's dialog for a
+// PDF file offers no page range or page set, no reverse order, no two-sided
+// printing, no margins and no print server job options; the printer, the
+// file, copies, collation and the paper stay.
+void TestPrintCommand::qtDialogOffersOnlyWhatIsHonoured()
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("printers are installed here; the dialog would open on one");
+    dialogSeam.reset();
+    boxes->answers.enqueue(platform::IDYES);
+    AppForms forms = openDocument(QStringLiteral("notes.txt"), numberedLines(5).toLatin1());
+
+    QStringList offered;   // parts that must stay
+    QStringList unwanted;  // parts shown that the job would ignore
+    bool propertiesShown = false;
+    const auto shown = [](QWidget *window, const char *name) {
+        auto *part = window->findChild<QWidget *>(QLatin1String(name));
+        return part && part->isVisibleTo(window);
+    };
+    WhenModalShows<QPrintDialog>([&](QPrintDialog *printDialog) {
+        // Open the options part as the "Options >>" button does.
+        if (auto *options = printDialog->findChild<QWidget *>(QStringLiteral("QPrintSettingsOutput")))
+            options->show();
+        for (const char *name : {"printers", "filename", "copies", "collate"})
+            if (shown(printDialog, name))
+                offered << QLatin1String(name);
+        for (const char *name : {"printAll", "printRange", "from", "to", "pageSetCombo", "reverse"})
+            if (shown(printDialog, name))
+                unwanted << QLatin1String(name);
+        // Two-sided printing sits on the tab that is not the current one.
+        if (auto *duplex = printDialog->findChild<QWidget *>(QStringLiteral("duplex")); duplex && !duplex->isHidden())
+            unwanted << QStringLiteral("duplex");
+
+        WhenModalShows<QDialog>([&](QDialog *properties) {
+            propertiesShown = qstrcmp(properties->metaObject()->className(), "QPrintPropertiesDialog") == 0;
+            for (const char *name : {"pageSizeCombo", "portrait"})
+                if (shown(properties, name))
+                    offered << QLatin1String(name);
+            for (const char *name : {"topMargin", "leftMargin", "rightMargin", "bottomMargin"})
+                if (shown(properties, name))
+                    unwanted << QLatin1String(name);
+            auto *tabs = properties->findChild<QTabWidget *>(QStringLiteral("tabs"));
+            auto *job = properties->findChild<QWidget *>(QStringLiteral("QCupsJobWidget"));
+            for (int i = 0; tabs && job && i < tabs->count(); ++i)
+                if ((tabs->widget(i) == job || tabs->widget(i)->isAncestorOf(job)) && tabs->isTabVisible(i))
+                    unwanted << QStringLiteral("job options");
+            properties->reject();
+        });
+        if (auto *properties = printDialog->findChild<QPushButton *>(QStringLiteral("properties")))
+            properties->click();
+        printDialog->reject();
+    });
+    forms.main->Print1Click();
+
+    QVERIFY(propertiesShown);
+    QCOMPARE(offered, (QStringList{"printers", "filename", "copies", "collate", "pageSizeCombo", "portrait"}));
+    QVERIFY2(unwanted.isEmpty(), qPrintable(unwanted.join(QLatin1String(", "))));
+    QVERIFY(!QFile::exists(documentPath(QStringLiteral("notes.pdf"))));
 }
 
 QTEST_MAIN(TestPrintCommand)

@@ -36,6 +36,7 @@ private slots:
 
     void ctrlFTakesFirstLineOfSelection();
     void ctrlRShowsReplaceLayout();
+    void firstShowingInFindModeHasFindHeight();
     void findReportsInPanelFindNextInBox();
     void emptyFieldF3OpensDialog();
     void escapeClosesOnlyTheDialog();
@@ -124,6 +125,26 @@ void TestFindWindow::ctrlRShowsReplaceLayout()
     QVERIFY(find->replaceField->isHidden());
     QCOMPARE(find->minimumHeight(), find->maximumHeight());
     QVERIFY(find->maximumHeight() < replaceHeight);
+}
+
+// The very first showing in the Find layout is as high as the Find layout
+// after any switch of tabs, and lower than the Replace layout.
+void TestFindWindow::firstShowingInFindModeHasFindHeight()
+{
+    start(QStringLiteral("one two"));
+    key(form->Memo1, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(find->isVisible());
+    QCoreApplication::processEvents();
+    const int first = find->height();
+    QCOMPARE(find->minimumHeight(), first);
+    QCOMPARE(find->maximumHeight(), first);
+    find->TabControlChange(1);
+    QCoreApplication::processEvents();
+    const int replace = find->height();
+    find->TabControlChange(0);
+    QCoreApplication::processEvents();
+    QCOMPARE(find->height(), first);
+    QVERIFY2(first < replace, qPrintable(QStringLiteral("%1 %2").arg(first).arg(replace)));
 }
 
 // A failed search from the dialog shows the panel; Find Next reports in a

@@ -63,6 +63,8 @@ private slots:
     void everythingUndoneLeavesNothingBehind();
     void changeWithNothingToDoLeavesNoTrace();
     void damagedRecordIsKeptAside();
+    void relativeXdgHomesAreIgnored_data();
+    void relativeXdgHomesAreIgnored();
 
 private:
     QString program() const { return folders->path(QStringLiteral("my programs/orvane")); }
@@ -672,6 +674,44 @@ void TestDesktopIntegration::damagedRecordIsKeptAside()
     QCOMPARE(aside.size(), 1);
     QCOMPARE(fileBytes(QFileInfo(record()).absolutePath() + QLatin1Char('/') + aside.first()),
              QByteArray("{\"associations\": {\"nfo\": "));
+}
+
+void TestDesktopIntegration::relativeXdgHomesAreIgnored_data()
+{
+    QTest::addColumn<bool>("relativeConfig");
+    QTest::addColumn<bool>("relativeData");
+    QTest::newRow("XDG_CONFIG_HOME") << true << false;
+    QTest::newRow("XDG_DATA_HOME") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+// A relative XDG_CONFIG_HOME or XDG_DATA_HOME is invalid and ignored, as the
+// base-directory rules say: the files go to ~/.config and ~/.local/share,
+// never below the working folder.
+void TestDesktopIntegration::relativeXdgHomesAreIgnored()
+{
+    QFETCH(bool, relativeConfig);
+    QFETCH(bool, relativeData);
+    const QString working = folders->path(QStringLiteral("working"));
+    QVERIFY(QDir().mkpath(working));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(working));
+    if (relativeConfig)
+        qputenv("XDG_CONFIG_HOME", "config");
+    if (relativeData)
+        qputenv("XDG_DATA_HOME", "data");
+    const QString config = relativeConfig ? folders->home() + QStringLiteral("/.config") : folders->config();
+    const QString data = relativeData ? folders->home() + QStringLiteral("/.local/share") : folders->data();
+    const bool associated = AssociateExtension(kNfo, program());
+    const QString hive = RegistryHive::DefaultPath();
+    QDir::setCurrent(before);
+
+    QVERIFY(associated);
+    QVERIFY(QFileInfo::exists(data + QStringLiteral("/applications/orvane.desktop")));
+    QVERIFY(fileBytes(config + QStringLiteral("/mimeapps.list")).contains("text/x-nfo=orvane.desktop;"));
+    QVERIFY(QFileInfo::exists(config + QStringLiteral("/orvane/desktop-registrations.json")));
+    QCOMPARE(hive, config + QStringLiteral("/orvane/registry.reg"));
+    QCOMPARE(QDir(working).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestDesktopIntegration)

@@ -10,7 +10,11 @@
 
 #include <QAction>
 #include <QFile>
+#include <QHelpEvent>
+#include <QMenuBar>
 #include <QStatusBar>
+#include <QToolButton>
+#include <QToolTip>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -68,6 +72,8 @@ private slots:
     void hiddenBarIsNotRefreshed();
     void viewCommands_data();
     void viewCommands();
+    void narrowestWindowKeepsEverythingReachable_data();
+    void narrowestWindowKeepsEverythingReachable();
 
 private:
 };
@@ -405,6 +411,78 @@ void TestStatusBar::viewCommands()
             QCOMPARE(widthOf(form.statusPanels[panel]), shownWidth);
     }
     setWritable(path, true);
+}
+
+void TestStatusBar::narrowestWindowKeepsEverythingReachable_data()
+{
+    QTest::addColumn<bool>("allPanels");
+    QTest::newRow("default panels, overwrite on") << false;
+    QTest::newRow("every panel") << true;
+}
+
+// At the smallest width the window takes (an auto width of a file of short
+// lines asks for less), every menu stands in the menu bar, none behind an
+// extension button, and every panel shown has a place of its own in the bar:
+// none draws over another, and one too narrow for its text names it whole
+// in its tooltip.
+void TestStatusBar::narrowestWindowKeepsEverythingReachable()
+{
+    QFETCH(bool, allPanels);
+    const QString path = dir->filePath(QStringLiteral("a rather long name for a file.txt"));
+    writeFile(path, "short\r\nlines\r\n");
+    setWritable(path, false);
+    TformMain form(args());
+    if (allPanels) {
+        SettingsCatalogue &s = form.settings();
+        for (SettingsValue *item : {&s.showStatusBarItemSelLength, &s.showStatusBarItemUnicode,
+                                    &s.showStatusBarItemFileSize})
+            form.SetSetting(*item, QStringLiteral("1"));
+    }
+    QVERIFY(form.LoadDocument(path, QString()));
+    form.documentEncoding = TextEncoding::Utf8;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.resize(200, form.height());
+    QTest::keyClick(form.Memo1, Qt::Key_Insert);
+    form.RefreshStatusBar(false);
+    QCoreApplication::processEvents();
+    QVERIFY(form.width() > 0);
+    QCOMPARE(form.width(), form.minimumWidth());
+
+    QMenuBar *bar = form.menuBar();
+    const auto extension = bar->findChildren<QToolButton *>();
+    for (const QToolButton *button : extension)
+        QVERIFY2(button->isHidden(), qPrintable(button->objectName()));
+    for (QAction *menu : bar->actions()) {
+        if (!menu->isVisible())
+            continue;
+        const QRect place = bar->actionGeometry(menu);
+        QVERIFY2(!place.isEmpty() && bar->rect().contains(place), qPrintable(menu->text()));
+    }
+
+    std::vector<QLabel *> shown;
+    for (QLabel *panel : form.statusPanels) {
+        if (panel->isVisible())
+            shown.push_back(panel);
+    }
+    QCOMPARE(int(shown.size()), allPanels ? 7 : 4);
+    const QRect barRect = form.StatusBar1->rect();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const QRect place = shown[i]->geometry();
+        QVERIFY2(place.width() >= shown[i]->frameWidth() * 2 + 4 && barRect.contains(place),
+                 qPrintable(shown[i]->objectName()));
+        for (size_t k = i + 1; k < shown.size(); ++k)
+            QVERIFY2(!place.intersects(shown[k]->geometry()),
+                     qPrintable(shown[i]->objectName() + QLatin1Char(' ') + shown[k]->objectName()));
+    }
+    // The path has given way: its tooltip holds it whole.
+    QLabel *pathPanel = form.statusPanels[6];
+    QVERIFY(pathPanel->fontMetrics().horizontalAdvance(path) > pathPanel->contentsRect().width());
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), pathPanel->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(pathPanel, &help);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), path);
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestStatusBar)
