@@ -174,7 +174,7 @@ void TestLanguages::codeCandidates_data()
     QTest::newRow("locale outside the table, with -") << QString() << "af-ZA" << QStringList{"AF"};
     QTest::newRow("locale outside the table, with - and a code set") << QString() << "af-ZA.UTF-8"
                                                                      << QStringList{"AF"};
-    QTest::newRow("locale in the table, with -") << QString() << "pt-BR" << QStringList{"PTB", "PT"};
+    QTest::newRow("locale in the table, with -") << QString() << "pt-BR" << QStringList{"PTB", "PT", "PTG"};
     QTest::newRow("C locale") << QString() << "C" << QStringList{};
     QTest::newRow("no locale") << QString() << QString() << QStringList{};
 }
