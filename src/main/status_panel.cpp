@@ -1,13 +1,49 @@
 #include "main/status_panel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QToolTip>
 
+namespace {
+
+class StatusPanelAccessible : public QAccessibleWidget {
+public:
+    explicit StatusPanelAccessible(StatusPanel *panel)
+        : QAccessibleWidget(panel, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        const auto *panel = static_cast<const StatusPanel *>(object());
+        if (panel->isHidden())
+            return QString();
+        if (type == QAccessible::Name)
+            return panel->text();
+        return QAccessibleWidget::text(type);
+    }
+};
+
+QAccessibleInterface *panelFactory(const QString &, QObject *object)
+{
+    if (auto *panel = dynamic_cast<StatusPanel *>(object))
+        return new StatusPanelAccessible(panel);
+    return nullptr;
+}
+
+} // namespace
+
 StatusPanel::StatusPanel(QWidget *parent, bool takesTheRest)
     : QLabel(parent), takesTheRest(takesTheRest)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(panelFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }

@@ -4,6 +4,9 @@
 // all it gives way down to a few pixels, its text cut with an ellipsis and
 // the whole text in its tooltip, so that panels never draw over each other.
 // The panel that takes the rest of the bar (the path) gives way first.
+// Assistive technology reads a panel only while it is shown: a switched-off
+// panel keeps its text for when it comes back, but a screen reader reading
+// the bar must not announce it.
 
 #include <QLabel>
 

@@ -102,11 +102,20 @@ void PadDrawing::drawWrappedLine(QPainter &painter, int line, int firstSub, qrea
             layout = geo.lineLayout(line);
         }
         const QPointF offset(x, top - qreal(firstSub) * rowHeight);
+        // A row from a fallback font draws into its own rows only.
+        const bool tall = geo.hasTallRow(*layout);
+        if (tall) {
+            painter.save();
+            const qreal height = qreal(geo.lineRows(line) - firstSub) * rowHeight;
+            painter.setClipRect(QRectF(0, top, geo.viewWidth(), height), Qt::IntersectClip);
+        }
         layout->draw(&painter, offset, selections, clip);
-        if (composing && state.caretShown)
+        if (composing && state.caretShown && state.preeditCaretShown)
             layout->drawCursor(&painter, offset, int(caret - start) + state.preeditCursor, state.caretPixels);
-        else if (caretHere && !blockCaret)
+        else if (caretHere && !blockCaret && !composing)
             layout->drawCursor(&painter, offset, int(shown - start), state.caretPixels);
+        if (tall)
+            painter.restore();
         return;
     }
     // A long line of cells: each row is laid out with the row after it,
@@ -145,7 +154,7 @@ void PadDrawing::drawWrappedLine(QPainter &painter, int line, int firstSub, qrea
                 geo.makeLayout(pad.mid(start + r.base, to - r.base), geo.margin(), true,
                                int(caret - start - r.base), state.preedit, state.preeditFormats);
             composed->draw(&painter, offset, shifted, band);
-            if (state.caretShown)
+            if (state.caretShown && state.preeditCaretShown)
                 composed->drawCursor(&painter, offset, int(caret - start - r.base) + state.preeditCursor,
                                      state.caretPixels);
         } else {
@@ -182,11 +191,18 @@ void PadDrawing::drawRow(QPainter &painter, int line, qreal top, const QRect &cl
         } else {
             layout = geo.lineLayout(line);
         }
+        const bool tall = geo.hasTallRow(*layout);
+        if (tall) {
+            painter.save();
+            painter.setClipRect(QRectF(0, top, geo.viewWidth(), geo.rowHeight()), Qt::IntersectClip);
+        }
         layout->draw(&painter, offset, selections, clip);
-        if (composing && state.caretShown)
+        if (composing && state.caretShown && state.preeditCaretShown)
             layout->drawCursor(&painter, offset, int(caret - start) + state.preeditCursor, state.caretPixels);
-        else if (caretColumn >= 0)
+        else if (caretColumn >= 0 && !composing)
             layout->drawCursor(&painter, offset, caretColumn, state.caretPixels);
+        if (tall)
+            painter.restore();
         return;
     }
 
@@ -217,8 +233,8 @@ void PadDrawing::drawRow(QPainter &painter, int line, qreal top, const QRect &cl
         partSelections.append(o);
     }
     part->draw(&painter, offset, partSelections, clip);
-    if (composingHere && state.caretShown)
+    if (composingHere && state.caretShown && state.preeditCaretShown)
         part->drawCursor(&painter, offset, int(caret - start - from) + state.preeditCursor, state.caretPixels);
-    else if (caretColumn >= from && caretColumn <= to)
+    else if (!composingHere && caretColumn >= from && caretColumn <= to)
         part->drawCursor(&painter, offset, int(caretColumn - from), state.caretPixels);
 }

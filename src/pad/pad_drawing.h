@@ -22,6 +22,7 @@ struct PadDrawState {
     // Text being composed shows at the caret.
     QString preedit;
     int preeditCursor = 0;
+    bool preeditCaretShown = true; // an input method may hide it
     QList<QTextLayout::FormatRange> preeditFormats;
     int caretPixels = 1;
     int scrollX = 0;

@@ -68,6 +68,9 @@ void PadGeometry::setFont(const QFont &f)
     if (line.leading() < 0)
         height += std::ceil(line.leading());
     rowPixels = std::max(1, int(height));
+    rowAscent = line.ascent();
+    rowStep = height;
+    rowNatural = line.naturalTextRect().height();
     naturalRowPixels = std::min<qreal>(rowPixels, line.naturalTextRect().height());
     advance = QFontMetricsF(f, surface).horizontalAdvance(QLatin1Char(' '));
     advance64 = std::max<qint64>(1, qRound64(advance * 64));
@@ -173,13 +176,24 @@ std::unique_ptr<QTextLayout> PadGeometry::makeLayout(QString text, qreal x, bool
             break;
         line.setLeadingIncluded(true);
         line.setLineWidth(width - 2 * documentMargin);
-        line.setPosition(QPointF(x, y));
-        y += line.height();
-        if (line.leading() < 0)
-            y += std::ceil(line.leading());
+        // Every row takes the font's height, also one that a fallback font
+        // makes taller (block art must join, and caret, hit tests and the
+        // scroll range count fixed rows): its baseline stays the font's.
+        line.setPosition(QPointF(x, y + rowAscent - line.ascent()));
+        y += rowStep;
     }
     layout->endLayout();
     return layout;
+}
+
+bool PadGeometry::hasTallRow(const QTextLayout &layout) const
+{
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (line.ascent() > rowAscent + 0.01 || line.height() > rowStep + 0.01)
+            return true;
+    }
+    return false;
 }
 
 QTextLayout *PadGeometry::lineLayout(int line) const

@@ -67,6 +67,9 @@ public:
     bool wrap() const { return wrapOn; }
     qreal margin() const { return documentMargin; }
     int rowHeight() const { return rowPixels; }
+    // Whether a layout has a row taller than the font's, from a fallback
+    // font: its drawing is kept to its own rows.
+    bool hasTallRow(const QTextLayout &layout) const;
     qreal naturalRowHeight() const { return naturalRowPixels; }
 
     // Told while a query counts many wrapped lines at once.
@@ -220,6 +223,10 @@ private:
     qreal documentMargin = 4;
     int rowPixels = 0;
     qreal naturalRowPixels = 0; // the row's height before it is rounded up
+    // A row of the font as laid out: its ascent and the step to the next.
+    qreal rowAscent = 0;
+    qreal rowStep = 0;
+    qreal rowNatural = 0;
     qreal advance = 0;
     qint64 advance64 = 0; // advance in 1/64 px, as the layout adds it up
     bool cellsByCount = false;

@@ -76,7 +76,9 @@ qreal PadGeometry::topOffset(int line, int sub) const
         // follows the glyphs on it and need not be whole pixels.
         const RowLayout r = rowLayout(line, sub - 1);
         const QTextLine row = r.layout->lineAt(r.index);
-        return qreal(sub - 1) * rowPixels + row.naturalTextRect().bottom() - row.y();
+        // A row a fallback font makes taller still ends where the font's do.
+        const qreal height = row.ascent() > rowAscent + 0.01 ? rowNatural : row.naturalTextRect().bottom() - row.y();
+        return qreal(sub - 1) * rowPixels + height;
     }
     return line == 0 && sub == 0 ? -documentMargin : 0;
 }

@@ -135,4 +135,34 @@ qsizetype wordEnd(const PadText &pad, qsizetype position)
     return p;
 }
 
+bool isRightToLeft(const PadText &text, int line)
+{
+    int isolates = 0;
+    int found = 0; // 1 left to right, 2 right to left
+    text.forEachPiece(text.lineStart(line), text.lineLength(line), [&](QStringView piece) {
+        for (qsizetype i = 0; !found && i < piece.size(); ++i) {
+            switch (piece[i].direction()) {
+            case QChar::DirLRI:
+            case QChar::DirRLI:
+            case QChar::DirFSI:
+                ++isolates;
+                break;
+            case QChar::DirPDI:
+                isolates = std::max(0, isolates - 1);
+                break;
+            case QChar::DirL:
+                found = isolates ? 0 : 1;
+                break;
+            case QChar::DirR:
+            case QChar::DirAL:
+                found = isolates ? 0 : 2;
+                break;
+            default:
+                break;
+            }
+        }
+    });
+    return found == 2;
+}
+
 } // namespace PadMoves

@@ -16,5 +16,8 @@ qsizetype previousWord(const PadText &text, qsizetype position);
 // QTextCursor's StartOfWord and EndOfWord.
 qsizetype wordStart(const PadText &text, qsizetype position);
 qsizetype wordEnd(const PadText &text, qsizetype position);
+// Whether a line runs right to left as Qt lays it out: its first strong
+// character outside isolates is Hebrew or Arabic.
+bool isRightToLeft(const PadText &text, int line);
 
 } // namespace PadMoves

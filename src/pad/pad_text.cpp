@@ -200,9 +200,10 @@ void PadText::ensureGap(qsizetype length)
     gapEnd += extra;
 }
 
-PadText::Change PadText::apply(qsizetype position, qsizetype removeLength, QStringView text)
+PadText::Change PadText::apply(qsizetype position, qsizetype removeLength, QStringView text, QStringView removed)
 {
     Change change;
+    change.removedText = removed;
     change.position = position;
     change.removed = removeLength;
     change.added = text.size();
@@ -243,6 +244,7 @@ PadText::Change PadText::apply(qsizetype position, qsizetype removeLength, QStri
 
     if (onChange)
         onChange(change);
+    change.removedText = QStringView(); // the history may move or merge it
     return change;
 }
 
@@ -262,7 +264,7 @@ PadText::Change PadText::replace(qsizetype position, qsizetype removeLength, QSt
         edit.removed = mid(position, removeLength);
         edit.inserted = text.toString();
     }
-    const Change change = apply(position, removeLength, text);
+    const Change change = apply(position, removeLength, text, edit.removed);
     if (undoOn)
         record(std::move(edit), merge);
     else
@@ -374,7 +376,7 @@ std::optional<PadText::Change> PadText::undo()
     const Step &step = steps[done - 1];
     Change last;
     for (auto edit = step.edits.rbegin(); edit != step.edits.rend(); ++edit) {
-        last = apply(edit->position, edit->inserted.size(), edit->removed);
+        last = apply(edit->position, edit->inserted.size(), edit->removed, edit->inserted);
     }
     --done;
     mergeBarrier = true;
@@ -388,7 +390,7 @@ std::optional<PadText::Change> PadText::redo()
     const Step &step = steps[done];
     Change last;
     for (const Edit &edit : step.edits)
-        last = apply(edit.position, edit.removed.size(), edit.inserted);
+        last = apply(edit.position, edit.removed.size(), edit.inserted, edit.removed);
     ++done;
     mergeBarrier = true;
     return last;

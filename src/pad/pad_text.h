@@ -27,6 +27,9 @@ public:
         int line = 0;          // line of position
         int linesRemoved = 0;  // breaks taken out
         int linesAdded = 0;    // breaks put in
+        // The text taken out, while the listener runs; empty when the text
+        // keeps no undo history.
+        QStringView removedText;
     };
 
     // How an edit joins the undo step before it (as a text editor merges
@@ -115,7 +118,7 @@ private:
         Merge merge = Merge::None;
     };
 
-    Change apply(qsizetype position, qsizetype removeLength, QStringView text);
+    Change apply(qsizetype position, qsizetype removeLength, QStringView text, QStringView removed);
     void moveGap(qsizetype position);
     void ensureGap(qsizetype length);
     void shiftStarts(int fromLine, qsizetype delta);

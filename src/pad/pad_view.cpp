@@ -1,5 +1,6 @@
 #include "pad/pad_view.h"
 
+#include "pad/pad_accessible.h"
 #include "pad/pad_drawing.h"
 
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 PadView::PadView(QWidget *parent)
     : QAbstractScrollArea(parent)
 {
+    PadAccessible::install();
     pad.setListener([this](const PadText::Change &change) { textEdited(change); });
     geo.setSurface(viewport());
     geo.workStarted = [this] { emit workStarted(); };
@@ -61,6 +63,7 @@ void PadView::setPlainText(QString text, std::vector<qsizetype> lineStarts)
 {
     const qsizetype oldCaret = caret;
     const qsizetype oldAnchor = anchor;
+    const qsizetype oldSize = pad.size();
     pad.setListener({});
     if (lineStarts.empty())
         pad.setText(std::move(text));
@@ -76,10 +79,14 @@ void PadView::setPlainText(QString text, std::vector<qsizetype> lineStarts)
     adjustScrollBars();
     viewport()->update();
     updateUndoRedo();
+    PadAccessible::textReplaced(this, oldSize);
     emit textChanged();
-    if (oldCaret != caret)
+    if (oldCaret != caret) {
+        PadAccessible::caretMoved(this);
         emit cursorPositionChanged();
+    }
     if (oldCaret != oldAnchor) {
+        PadAccessible::selectionChanged(this);
         emit copyAvailable(false);
         emit selectionChanged();
     }
@@ -423,6 +430,7 @@ void PadView::paintEvent(QPaintEvent *event)
     if (!readOnly) {
         state.preedit = preedit;
         state.preeditCursor = preeditCursor;
+        state.preeditCaretShown = preeditCaretShown;
         state.preeditFormats = preeditFormats;
     }
     state.caretPixels = caretPixels;
@@ -453,6 +461,7 @@ void PadView::textEdited(const PadText::Change &c)
     const int line = c.line;
     const int top = geo.topRow();
     geo.applyChange(c);
+    PadAccessible::textChanged(this, c);
     adjustScrollBars();
     // Only the edited line changes, unless lines came or went.
     if (c.linesAdded || c.linesRemoved || top != geo.topRow())
@@ -535,6 +544,7 @@ void PadView::afterUserAction(qsizetype oldCaret, qsizetype oldAnchor)
 {
     if (caret != oldCaret) {
         pageYValid = false;
+        PadAccessible::caretMoved(this);
         emit cursorPositionChanged();
         QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
     }
@@ -548,8 +558,10 @@ void PadView::selectionRangeChanged(qsizetype oldCaret, qsizetype oldAnchor)
     if (had != has)
         emit copyAvailable(has);
     if (had != has || (has && (std::min(caret, anchor) != std::min(oldCaret, oldAnchor)
-                               || std::max(caret, anchor) != std::max(oldCaret, oldAnchor))))
+                               || std::max(caret, anchor) != std::max(oldCaret, oldAnchor)))) {
+        PadAccessible::selectionChanged(this);
         emit selectionChanged();
+    }
 }
 
 void PadView::replaceSelection(QStringView text, PadText::Merge merge)

@@ -209,6 +209,9 @@ private:
     void extendByWords(qsizetype position, qreal x);
     void setDropCaret(qsizetype position);
     void autoScrollStep();
+    // Input methods: a click ends composing; the caret inside what is composed.
+    void endComposing();
+    QRect preeditCursorRect() const;
 
     PadText pad;
     PadGeometry geo{pad};
@@ -238,6 +241,7 @@ private:
     qsizetype wordTo = -1;
     QString preedit;
     int preeditCursor = 0;
+    bool preeditCaretShown = true; // a zero-length Cursor attribute hides it
     QList<QTextLayout::FormatRange> preeditFormats;
 
     QTimer *wrapTimer = nullptr;

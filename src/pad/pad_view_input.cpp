@@ -1,5 +1,6 @@
-// The view's input: keys and caret moves, pages, the mouse, drops, the
-// clipboard and the X11 selection, input methods, the context menu.
+// The view's input: keys and caret moves, pages, the clipboard and the X11
+// selection, focus and the caret's blink (the mouse, drops and the context
+// menu in pad_view_mouse.cpp, input methods in pad_view_input_method.cpp).
 #include "pad/pad_view.h"
 
 #include "pad/pad_moves.h"
@@ -10,8 +11,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QInputMethod>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -22,10 +21,6 @@
 #include <algorithm>
 
 namespace {
-
-// Surrounding text given to an input method in a long line: this much
-// around the caret.
-constexpr qsizetype LongLine = 4096;
 
 QString normalizeBreaks(QString text)
 {
@@ -196,6 +191,15 @@ qsizetype PadView::moved(Move move, bool *ok) const
 
 bool PadView::moveCursor(Move move, bool keep)
 {
+    // In a right-to-left line Left goes on in the text and Right back, and
+    // so do the word moves, as QTextCursor has them.
+    if (move == Move::Left || move == Move::Right || move == Move::WordLeft || move == Move::WordRight) {
+        const int line = pad.lineOf(caret);
+        if (!geo.isCellLine(line) && PadMoves::isRightToLeft(pad, line)) {
+            static const Move mirrored[] = {Move::Right, Move::Left, Move::WordRight, Move::WordLeft};
+            move = mirrored[int(move)];
+        }
+    }
     // A collapsing Left or Right goes to the selection's edge.
     if (!keep && caret != anchor && (move == Move::Left || move == Move::Right)) {
         const qsizetype to = move == Move::Left ? std::min(caret, anchor) : std::max(caret, anchor);
@@ -531,78 +535,4 @@ void PadView::timerEvent(QTimerEvent *event)
         return;
     }
     QAbstractScrollArea::timerEvent(event);
-}
-
-void PadView::inputMethodEvent(QInputMethodEvent *event)
-{
-    if (readOnly) {
-        event->ignore();
-        return;
-    }
-    const qsizetype oldCaret = caret;
-    const qsizetype oldAnchor = anchor;
-    if (!event->commitString().isEmpty() || event->replacementLength()) {
-        if (event->replacementLength() && !hasSelection()) {
-            const qsizetype from = std::clamp<qsizetype>(caret + event->replacementStart(), 0, pad.size());
-            const qsizetype to = std::clamp<qsizetype>(from + event->replacementLength(), 0, pad.size());
-            setCaret(from, to);
-        }
-        replaceSelection(event->commitString(), PadText::Merge::Typing);
-    }
-    preedit = event->preeditString();
-    preeditCursor = int(preedit.size());
-    preeditFormats.clear();
-    for (const QInputMethodEvent::Attribute &a : event->attributes()) {
-        if (a.type == QInputMethodEvent::Cursor) {
-            preeditCursor = std::clamp(a.start, 0, int(preedit.size()));
-        } else if (a.type == QInputMethodEvent::TextFormat) {
-            const QTextCharFormat format = qvariant_cast<QTextFormat>(a.value).toCharFormat();
-            if (format.isValid())
-                preeditFormats.append({a.start, a.length, format});
-        }
-    }
-    event->accept();
-    ensureCursorVisible();
-    afterUserAction(oldCaret, oldAnchor);
-    const int line = pad.lineOf(caret);
-    updateLines(line, line);
-}
-
-QVariant PadView::inputMethodQuery(Qt::InputMethodQuery query) const
-{
-    // Surrounding text is the caret's line, or the part of a long line
-    // around the caret.
-    const int line = pad.lineOf(caret);
-    const qsizetype start = pad.lineStart(line);
-    const qsizetype end = pad.lineEnd(line);
-    const qsizetype from = end - start > LongLine ? std::max(start, caret - LongLine / 2) : start;
-    const qsizetype to = end - start > LongLine ? std::min(end, caret + LongLine / 2) : end;
-    switch (query) {
-    case Qt::ImEnabled:
-        return !readOnly;
-    case Qt::ImCursorRectangle:
-        return cursorRect();
-    case Qt::ImAnchorRectangle:
-        return geo.anchorRect(anchor, scrollX());
-    case Qt::ImFont:
-        return font();
-    case Qt::ImCursorPosition:
-        return int(caret - from);
-    case Qt::ImAnchorPosition:
-        return int(std::clamp(anchor, from, to) - from);
-    case Qt::ImSurroundingText:
-        return pad.mid(from, to - from);
-    case Qt::ImCurrentSelection:
-        return selectedText();
-    case Qt::ImHints:
-        return int(inputMethodHints());
-    case Qt::ImMaximumTextLength:
-        return QVariant();
-    case Qt::ImAbsolutePosition:
-        return qlonglong(caret);
-    case Qt::ImReadOnly:
-        return readOnly;
-    default:
-        return QAbstractScrollArea::inputMethodQuery(query);
-    }
 }

@@ -25,6 +25,8 @@ void PadView::mousePressEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
+    // A click ends what an input method was composing, as in Qt's editor.
+    endComposing();
     const qsizetype oldCaret = caret;
     const qsizetype oldAnchor = anchor;
     const QPoint point = event->position().toPoint();

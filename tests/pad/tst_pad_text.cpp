@@ -88,6 +88,7 @@ private slots:
     void editAfterUndoDropsRedo();
     void withoutUndoNothingIsRecorded();
     void listenerHearsEveryChange();
+    void listenerSeesTheRemovedText();
     void viewsAndPiecesAcrossTheGap();
     void outOfRangeEditsAreClamped();
     void takeTextGivesTheBufferBack();
@@ -363,6 +364,32 @@ void TestPadText::listenerHearsEveryChange()
     QVERIFY(pad.redo());
     QCOMPARE(mirror, pad.toString());
     QCOMPARE(heard, 4 + 3 + 1);
+}
+
+void TestPadText::listenerSeesTheRemovedText()
+{
+    // What went, taken from the text before each edit, undo and redo.
+    PadText pad(QStringLiteral("one two\nthree"));
+    QString before = pad.toString();
+    QStringList removed;
+    QStringList expected;
+    pad.setListener([&](const PadText::Change &change) {
+        removed << change.removedText.toString();
+        expected << before.mid(change.position, change.removed);
+        before = pad.toString();
+    });
+    pad.remove(3, 4);
+    pad.replace(0, 3, QStringLiteral("1\n"));
+    pad.insert(0, QStringLiteral("x"), PadText::Merge::Typing);
+    QVERIFY(pad.undo());
+    QVERIFY(pad.undo());
+    QVERIFY(pad.redo());
+    QCOMPARE(removed, expected);
+    QCOMPARE(removed, (QStringList{QStringLiteral(" two"), QStringLiteral("one"), QString(), QStringLiteral("x"),
+                                   QStringLiteral("1\n"), QStringLiteral("one")}));
+    pad.setUndoEnabled(false);
+    pad.remove(0, 1);
+    QCOMPARE(removed.last(), QString()); // no history, nothing kept
 }
 
 void TestPadText::viewsAndPiecesAcrossTheGap()

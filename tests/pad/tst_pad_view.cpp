@@ -2,6 +2,7 @@
 // and text: the same pixels, geometry, text, caret and selection after the
 // same keys.
 #include "pad/pad_view.h"
+#include "pad_pair.h"
 #include "pad_test_support.h"
 
 #include <QApplication>
@@ -30,40 +31,11 @@ QString numberedLines(int count, int width = 0)
     return lines.join(QLatin1Char('\n'));
 }
 
-struct Pair {
-    QPlainTextEdit edit;
-    PadView view;
-
-    Pair(const QString &text, QSize size = QSize(320, 200))
+// Unwrapped, at the size most tests take.
+struct Pair : PadPair {
+    explicit Pair(const QString &text, QSize size = QSize(320, 200))
+        : PadPair(text, false, testFont(), size)
     {
-        edit.setLineWrapMode(QPlainTextEdit::NoWrap);
-        for (QAbstractScrollArea *w : {static_cast<QAbstractScrollArea *>(&edit), static_cast<QAbstractScrollArea *>(&view)}) {
-            w->setFont(testFont());
-            w->setFixedSize(size);
-        }
-        edit.setPlainText(text);
-        view.setPlainText(text);
-        edit.show();
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&edit));
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-    }
-
-    void setSelection(qsizetype anchor, qsizetype position)
-    {
-        QTextCursor cursor = edit.textCursor();
-        cursor.setPosition(int(anchor));
-        cursor.setPosition(int(position), QTextCursor::KeepAnchor);
-        edit.setTextCursor(cursor);
-        view.setSelection(anchor, position);
-    }
-
-    void scrollTo(int x, int y)
-    {
-        for (QAbstractScrollArea *w : {static_cast<QAbstractScrollArea *>(&edit), static_cast<QAbstractScrollArea *>(&view)}) {
-            w->verticalScrollBar()->setValue(y);
-            w->horizontalScrollBar()->setValue(x);
-        }
     }
 };
 

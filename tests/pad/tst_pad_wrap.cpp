@@ -4,6 +4,7 @@
 // and the rows counted from characters against QTextLayout's own lines.
 #include "pad/pad_cells.h"
 #include "pad/pad_view.h"
+#include "pad_pair.h"
 #include "pad_test_support.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -67,27 +68,10 @@ std::vector<qsizetype> layoutStarts(const QString &text, const QFont &font, qrea
     return starts;
 }
 
-struct WrapPair {
-    QPlainTextEdit edit;
-    PadView view;
-
-    WrapPair(const QString &text, QSize size = QSize(320, 200), const QFont &font = testFont())
+struct WrapPair : PadPair {
+    explicit WrapPair(const QString &text, QSize size = QSize(320, 200), const QFont &font = testFont())
+        : PadPair(text, true, font, size)
     {
-        edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        edit.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        view.setWordWrap(true);
-        for (QAbstractScrollArea *w : {static_cast<QAbstractScrollArea *>(&edit), static_cast<QAbstractScrollArea *>(&view)}) {
-            w->setFont(font);
-            w->setFixedSize(size);
-        }
-        edit.setPlainText(text);
-        view.setPlainText(text);
-        edit.show();
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&edit));
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
     }
 
     std::vector<RowSpan> editRows()
@@ -124,13 +108,9 @@ struct WrapPair {
 
     void setSelection(qsizetype anchor, qsizetype position)
     {
-        QTextCursor cursor = edit.textCursor();
-        cursor.setPosition(int(anchor));
-        cursor.setPosition(int(position), QTextCursor::KeepAnchor);
-        edit.setTextCursor(cursor);
         // setTextCursor scrolls the caret into view; the view leaves that to
         // its caller. Where the rows stand depends on how the view got there.
-        view.setSelection(anchor, position);
+        PadPair::setSelection(anchor, position);
         view.ensureCursorVisible();
     }
 };

@@ -17,16 +17,8 @@ fail() {
 
 [ -f "$program.DEU" ] || fail "$program.DEU was not built"
 
-# Qt joins the accessibility bus only when the bus is up as the program
-# starts, so bring it up first; the environment variable makes Qt expose its
-# widgets without a screen reader.
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-/usr/bin/python3 -c '
-import gi
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi
-Atspi.get_desktop(0).get_child_count()
-' || fail "the accessibility bus did not start"
+. "$here/atspi_bus.sh"
+start_accessibility_bus || fail "the accessibility bus did not start"
 
 # check LANG MENUS HELP_ITEM SHOWN: MENUS are the menu bar's entries separated
 # by "|"; after Alt+H the Help menu's HELP_ITEM must be shown (1) or not (0).

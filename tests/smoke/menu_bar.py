@@ -10,23 +10,7 @@ visible 1 or 0. Exits with 1 when no menu bar appears in time.
 import sys
 import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
-
-
-def children(node):
-    try:
-        count = node.get_child_count()
-    except Exception:
-        return []
-    found = []
-    for i in range(count):
-        child = node.get_child_at_index(i)
-        if child is not None:
-            found.append(child)
-    return found
+from atspi_tree import Atspi, application, children
 
 
 def find_role(node, role, depth=0):
@@ -42,15 +26,12 @@ def find_role(node, role, depth=0):
 
 
 def menu_bar_of(pid):
-    for app in children(Atspi.get_desktop(0)):
-        try:
-            if app.get_process_id() != pid:
-                continue
-        except Exception:
-            continue
-        bar = find_role(app, Atspi.Role.MENU_BAR)
-        if bar is not None and children(bar):
-            return bar
+    app = application(pid)
+    if app is None:
+        return None
+    bar = find_role(app, Atspi.Role.MENU_BAR)
+    if bar is not None and children(bar):
+        return bar
     return None
 
 

@@ -8,6 +8,7 @@
 #include "shell/registry.h"
 #include "support/main_window_test.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QHelpEvent>
@@ -66,6 +67,7 @@ private slots:
     void readOnlyIndicatorFollowsFileOnFullRefresh();
     void indicatorComesBackWithItsWidth();
     void overwriteIndicator();
+    void hiddenPanelsAreNotAnnounced();
     void unicodeIndicator_data();
     void unicodeIndicator();
     void fileSizeAndPath();
@@ -264,6 +266,30 @@ void TestStatusBar::overwriteIndicator()
     form.overwriteMode = false;
     form.RefreshStatusBar(false);
     QCOMPARE(widthOf(form.statusPanels[3]), 0);
+}
+
+void TestStatusBar::hiddenPanelsAreNotAnnounced()
+{
+    // A screen reader reads the bar's panels by their accessible names,
+    // hidden or not: a hidden one has none.
+    TformMain form(args());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.RefreshStatusBar(false);
+    const auto name = [](QLabel *panel) {
+        return QAccessible::queryAccessibleInterface(panel)->text(QAccessible::Name);
+    };
+    for (QLabel *panel : form.statusPanels) {
+        if (panel->isHidden())
+            QVERIFY2(name(panel).isEmpty(), qPrintable(panel->objectName() + QStringLiteral(": ") + name(panel)));
+    }
+    QVERIFY(form.statusPanels[3]->isHidden());
+    form.overwriteMode = true;
+    form.RefreshStatusBar(false);
+    QCOMPARE(name(form.statusPanels[3]), QStringLiteral("OVERWRITE"));
+    form.overwriteMode = false;
+    form.RefreshStatusBar(false);
+    QCOMPARE(name(form.statusPanels[3]), QString());
 }
 
 void TestStatusBar::unicodeIndicator_data()
