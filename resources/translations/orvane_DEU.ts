@@ -27,14 +27,6 @@ Die Kopie bleibt in %2 erhalten.</translation>
 <context>
     <name>DesktopIntegration</name>
     <message>
-        <source>Text Viewer</source>
-        <translation>Textbetrachter</translation>
-    </message>
-    <message>
-        <source>View and edit NFO, DIZ and text files</source>
-        <translation>NFO-, DIZ- und Textdateien anzeigen und bearbeiten</translation>
-    </message>
-    <message>
         <source>%1 file</source>
         <translation>%1-Datei</translation>
     </message>
@@ -441,6 +433,14 @@ Abbrechen: aufbewahren und beim nächsten Öffnen der Datei wieder fragen.</tran
 <context>
     <name>TformMain</name>
     <message>
+        <source>System: %1</source>
+        <translation>System: %1</translation>
+    </message>
+    <message>
+        <source>What happened, and what did you expect?</source>
+        <translation>Was ist geschehen, und was haben Sie erwartet?</translation>
+    </message>
+    <message>
         <source>The art is too large to be shown rendered (%1 x %2 pixels); it is shown as text.</source>
         <translation>Die Grafik ist zu groß, um gerendert gezeigt zu werden (%1 x %2 Pixel); sie wird als Text gezeigt.</translation>
     </message>
@@ -707,7 +707,7 @@ Abbrechen: aufbewahren und beim nächsten Öffnen der Datei wieder fragen.</tran
     <message>
         <source>Orvane.ENG</source>
         <extracomment>The language file&apos;s own name: &quot;Orvane.&quot; followed by its language code.</extracomment>
-        <translation>Orvane.DEU</translation>
+        <translation>orvane.DEU</translation>
     </message>
     <message>
         <source>The default language of Orvane is English, you are using a localized version.</source>
@@ -1054,6 +1054,18 @@ Abbrechen: aufbewahren und beim nächsten Öffnen der Datei wieder fragen.</tran
 </context>
 <context>
     <name>TformOptions</name>
+    <message>
+        <source>An extension cannot contain &quot;/&quot;: it separates the folders of a path, so no file name has it.</source>
+        <translation>Eine Endung kann kein „/“ enthalten: Es trennt die Ordner eines Pfades, daher hat es kein Dateiname.</translation>
+    </message>
+    <message>
+        <source>This extension is too long: a file name holds at most 255 bytes, so no file can have it.</source>
+        <translation>Diese Endung ist zu lang: Ein Dateiname fasst höchstens 255 Bytes, daher kann keine Datei sie haben.</translation>
+    </message>
+    <message>
+        <source>An extension cannot contain control characters such as tabs.</source>
+        <translation>Eine Endung kann keine Steuerzeichen wie Tabulatoren enthalten.</translation>
+    </message>
     <message>
         <source>Options</source>
         <translation>Optionen</translation>

@@ -34,7 +34,7 @@ QString field(const char *at, qsizetype size)
     return decodeCodePage(QByteArray(at, length), 437);
 }
 
-QString tr(const char *text)
+QString sauceText(const char *text)
 {
     return QCoreApplication::translate("SauceRecord", text);
 }
@@ -78,8 +78,8 @@ QString SauceRecord::dataTypeText() const
     static const char *const characterTypes[] = {"ASCII", "ANSi",   "ANSiMation", "RIPScript", "PCBoard",
                                                  "Avatar", "HTML", "Source",     "TundraDraw"};
     if (dataType >= std::size(types))
-        return tr("Unknown (%1)").arg(dataType);
-    QString text = tr(types[dataType]);
+        return sauceText(QT_TRANSLATE_NOOP("SauceRecord", "Unknown (%1)")).arg(dataType);
+    QString text = sauceText(types[dataType]);
     if (dataType == 1 && fileType < std::size(characterTypes))
         text += QStringLiteral(" (%1)").arg(QLatin1String(characterTypes[fileType]));
     return text;

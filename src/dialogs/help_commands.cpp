@@ -18,7 +18,8 @@ void TformMain::Readme1Click()
 void TformMain::Reportbug1Click()
 {
     // A desktop without a mail program opens nothing; there is nothing to add.
-    const QUrl url = MailUrl(CurrentProgramAddresses().supportEmail, tr("Orvane bug report"));
+    const QUrl url =
+        MailUrl(CurrentProgramAddresses().supportEmail, tr("Orvane bug report"), BugReportBody(programVersion));
     if (!url.isEmpty())
         platform::desktop().openUrl(url);
 }

@@ -1,6 +1,8 @@
 #include "dialogs/program_addresses.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSysInfo>
 #include <QUrlQuery>
 
 // Set by the build (src/CMakeLists.txt); empty unless the packager gives them.
@@ -46,7 +48,7 @@ void SetProgramAddresses(const ProgramAddresses &addresses)
     addressesInForce() = addresses;
 }
 
-QUrl MailUrl(const QString &address, const QString &subject)
+QUrl MailUrl(const QString &address, const QString &subject, const QString &body)
 {
     if (address.isEmpty())
         return QUrl();
@@ -55,6 +57,20 @@ QUrl MailUrl(const QString &address, const QString &subject)
     url.setPath(address);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("subject"), subject);
+    if (!body.isEmpty())
+        query.addQueryItem(QStringLiteral("body"), body);
     url.setQuery(query);
     return url;
+}
+
+QString BugReportBody(const QString &programVersion)
+{
+    const QString system = QSysInfo::prettyProductName() + QStringLiteral(", ") + QSysInfo::kernelType()
+        + QLatin1Char(' ') + QSysInfo::kernelVersion() + QLatin1Char(' ') + QSysInfo::currentCpuArchitecture()
+        + QStringLiteral(", Qt ") + QString::fromLatin1(qVersion()) + QStringLiteral(" (")
+        + QGuiApplication::platformName() + QLatin1Char(')');
+    const QString lineEnd = QStringLiteral("\r\n");
+    return QStringLiteral("Orvane ") + programVersion + lineEnd
+        + QCoreApplication::translate("TformMain", "System: %1").arg(system) + lineEnd + lineEnd
+        + QCoreApplication::translate("TformMain", "What happened, and what did you expect?") + lineEnd;
 }

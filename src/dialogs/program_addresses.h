@@ -21,5 +21,11 @@ const ProgramAddresses &CurrentProgramAddresses();
 ProgramAddresses BuiltInProgramAddresses();
 void SetProgramAddresses(const ProgramAddresses &addresses);
 
-// "mailto:" + address + "?subject=" + subject; an empty URL for no address.
-QUrl MailUrl(const QString &address, const QString &subject);
+// "mailto:" + address + "?subject=" + subject, and "&body=" + body when
+// there is one; an empty URL for no address.
+QUrl MailUrl(const QString &address, const QString &subject, const QString &body = QString());
+
+// The start of a bug report: the program's version and the system it runs
+// on (distribution, kernel, processor, Qt and its platform), lines ending in
+// CR LF as mail addresses want them, then a question for the user.
+QString BugReportBody(const QString &programVersion);

@@ -122,14 +122,20 @@ namespace {
 // gives the i-th character of the source.
 constexpr qsizetype kReleaseStep = qsizetype(4) << 20;
 
-template <typename Read>
+// No characters copied in bulk: every one goes through `read`.
+struct NoBulk {
+    qsizetype operator()(qsizetype, qsizetype, char16_t *) const { return 0; }
+};
+
+template <typename Read, typename Bulk = NoBulk>
 qsizetype convertLines(qsizetype n, Read read, char16_t *out, DocumentLines *lines, bool &nul,
-                       ReleasableBytes *storage = nullptr)
+                       ReleasableBytes *storage = nullptr, Bulk bulk = Bulk())
 {
+    qsizetype i = 0;
     qsizetype w = 0;
     qsizetype lineStart = 0;
     qsizetype firstTab = -1;
-    qsizetype nextRelease = kReleaseStep;
+    qsizetype nextRelease = storage ? kReleaseStep : n;
     const auto endLine = [&](qsizetype end) {
         if (!lines->measure)
             return;
@@ -139,39 +145,106 @@ qsizetype convertLines(qsizetype n, Read read, char16_t *out, DocumentLines *lin
             columns = LineColumns(QStringView(out + lineStart, cut), lines->tabSize);
         lines->longest = std::max(lines->longest, columns);
     };
-    for (qsizetype i = 0; i < n; ++i) {
+    while (i < n) {
         if (storage && i >= nextRelease) {
             storage->releaseBefore(i - 1);
             nextRelease = i + kReleaseStep;
         }
-        char16_t c = read(i);
-        // One compare keeps ordinary characters on the fast path.
-        if (c <= u'\r') {
-            if (c == u'\r') {
-                if (i + 1 < n && read(i + 1) == u'\n')
-                    ++i;
-                c = u'\n';
-            }
-            if (c == u'\n') {
-                out[w++] = c;
-                if (lines) {
-                    endLine(w - 1);
-                    lines->starts.push_back(w);
-                    lineStart = w;
-                    firstTab = -1;
-                }
-                continue;
-            }
-            if (c == u'\t' && firstTab < 0)
-                firstTab = w;
-            nul = nul || c == 0;
+        // Ordinary characters, nearly all of them, in a loop of their own:
+        // one compare each keeps them on the fast path.
+        const qsizetype runEnd = std::min(n, nextRelease);
+        while (i < runEnd) {
+            const qsizetype copied = bulk(i, runEnd, out + w);
+            i += copied;
+            w += copied;
+            if (i >= runEnd)
+                break;
+            const char16_t c = read(i);
+            if (c <= u'\r')
+                break;
+            out[w++] = c;
+            ++i;
+        }
+        if (i >= runEnd)
+            continue;
+        char16_t c = read(i++);
+        if (c == u'\r') {
+            if (i < n && read(i) == u'\n')
+                ++i;
+            c = u'\n';
         }
         out[w++] = c;
+        if (c == u'\n') {
+            if (lines) {
+                endLine(w - 1);
+                lines->starts.push_back(w);
+                lineStart = w;
+                firstTab = -1;
+            }
+        } else if (c == u'\t') {
+            if (firstTab < 0)
+                firstTab = w - 1;
+        } else if (c == 0) {
+            nul = true;
+        }
     }
     // The line list leaves out a last line that is empty.
     if (lines && w > lineStart)
         endLine(w);
     return w;
+}
+
+// Copies the ordinary characters from bytes[at, end) eight at a time, as long
+// as all eight are ASCII above CR and the page reads those as themselves (as
+// every Windows page does); returns how many it copied.
+class AsciiBulk {
+public:
+    AsciiBulk(const uchar *bytes, const char16_t *table) : src(bytes)
+    {
+        for (int b = u'\r' + 1; b < 0x80 && identity; ++b)
+            identity = table[b] == b;
+    }
+
+    qsizetype operator()(qsizetype at, qsizetype end, char16_t *out) const
+    {
+        if (!identity)
+            return 0;
+        constexpr quint64 kOnes = 0x0101010101010101ULL;
+        constexpr quint64 kHigh = 0x8080808080808080ULL;
+        qsizetype k = 0;
+        while (at + k + 8 <= end) {
+            quint64 word;
+            std::memcpy(&word, src + at + k, 8);
+            // A byte of 0x80 or more, or (borrowing) one below 0x0E.
+            if ((word & kHigh) | ((word - kOnes * (u'\r' + 1)) & ~word & kHigh))
+                break;
+            for (int j = 0; j < 8; ++j)
+                out[k + j] = src[at + k + j];
+            k += 8;
+        }
+        return k;
+    }
+
+private:
+    const uchar *src;
+    bool identity = true;
+};
+
+// Large memory about to be written from end to end is faulted in by one
+// call, far cheaper than a fault for each of its pages. Kernels without
+// MADV_POPULATE_WRITE refuse the advice, and the pages come one by one.
+void prefaultForWriting(void *data, qsizetype bytes)
+{
+#ifndef MADV_POPULATE_WRITE
+    constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+    static const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
+    if (bytes < (qsizetype(1) << 20))
+        return;
+    const quintptr from = (quintptr(data) + page - 1) / page * page;
+    const quintptr to = (quintptr(data) + quintptr(bytes)) / page * page;
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), size_t(to - from), MADV_POPULATE_WRITE);
 }
 
 void startLines(DocumentLines *lines, qsizetype size)
@@ -214,8 +287,9 @@ DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding,
         const auto *src = reinterpret_cast<const uchar *>(bytes.constData());
         result.text = QString(bytes.size(), Qt::Uninitialized);
         char16_t *d = reinterpret_cast<char16_t *>(result.text.data());
+        prefaultForWriting(d, bytes.size() * qsizetype(sizeof(char16_t)));
         result.text.truncate(convertLines(bytes.size(), [src, table](qsizetype i) { return table[src[i]]; },
-                                          d, lines, hasNul, storage));
+                                          d, lines, hasNul, storage, AsciiBulk(src, table)));
     } else {
         bool valid = true;
         result.text = decodeBytes(bytes, used, &valid);
@@ -299,6 +373,7 @@ std::shared_ptr<ReleasableBytes> ReleasableBytes::create(qsizetype capacity)
     void *memory = mmap(nullptr, size_t(capacity), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
         return nullptr;
+    prefaultForWriting(memory, capacity);
     return std::shared_ptr<ReleasableBytes>(new ReleasableBytes(static_cast<char *>(memory), capacity));
 }
 

@@ -131,7 +131,7 @@ int RunExportPng(const QStringList &arguments)
 {
     ExportOutcome outcome;
     if (arguments.size() != 2 || arguments.at(0).isEmpty() || arguments.at(1).isEmpty())
-        outcome = {2, exportText("Usage: orvane --export-png FILE OUT.png")};
+        outcome = {2, exportText(QT_TRANSLATE_NOOP("ExportPng", "Usage: orvane --export-png FILE OUT.png"))};
     else
         outcome = ExportPng(arguments.at(0), arguments.at(1),
                             QCoreApplication::applicationDirPath() + QLatin1Char('/'));

@@ -2,6 +2,7 @@
 
 #include "messages/message_boxes.h"
 
+#include <QIcon>
 #include <QProxyStyle>
 
 #include <exception>
@@ -55,6 +56,12 @@ void ConfigureApplication(QApplication &app)
     // on the desktop. The task bar shows the main window's own title.
     app.setApplicationName(QStringLiteral("Orvane"));
     app.setApplicationVersion(QStringLiteral("1.63"));
+    // The desktop matches the windows to the entry of this id and shows its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvane"));
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/desktop/icons/orvane-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
     app.setStyle(new HintTimingStyle);
 }
 

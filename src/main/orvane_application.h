@@ -22,5 +22,6 @@ inline constexpr int kDialogHintPause = 600;
 void SetHintPause(int milliseconds);
 int HintPause();
 
-// Sets the application title and the tooltip timings.
+// Sets the application title, the desktop entry and icon the windows name,
+// and the tooltip timings.
 void ConfigureApplication(QApplication &app);

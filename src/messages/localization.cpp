@@ -138,12 +138,37 @@ QStringList LanguageCodeCandidates(const QString &overrideCode, const QString &l
     if (!overrideCode.isEmpty())
         return {overrideCode};
     const QString code = WindowsLanguageAbbreviation(localeName);
-    if (!code.isEmpty())
-        return {code, code.left(2)};
+    if (!code.isEmpty()) {
+        QStringList codes{code, code.left(2)};
+        // A regional variant (de_AT, de_CH ...) falls back on the file of its
+        // language, which Windows would not do: on Linux the locale is often
+        // a variant, and the language's own file suits it better than English.
+        const QString language = LanguageOwnCode(localeName);
+        if (!language.isEmpty() && !codes.contains(language))
+            codes.append(language);
+        return codes;
+    }
     const QString language = isoLanguageOf(plainLocaleName(localeName));
     if (!language.isEmpty())
         return {language};
     return {};
+}
+
+QString LanguageOwnCode(const QString &localeName)
+{
+    const QString name = plainLocaleName(localeName);
+    if (name.isEmpty())
+        return QString();
+    const QLocale locale(name);
+    if (locale.language() == QLocale::C)
+        return QString();
+    // The first row of a language stands for it; Traditional Chinese is not Simplified.
+    for (const LocaleCode &row : kLocaleCodes) {
+        const QLocale candidate(QLatin1String(row.locale));
+        if (candidate.language() == locale.language() && candidate.script() == locale.script())
+            return QLatin1String(row.code);
+    }
+    return QString();
 }
 
 QString LanguageFilePath(const QString &programPath, const QString &code)

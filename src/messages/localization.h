@@ -23,9 +23,14 @@ inline constexpr char kLanguageAuto[] = "auto";
 // "de_DE@euro".
 QString WindowsLanguageAbbreviation(const QString &localeName);
 
+// The code of the language itself for a locale ("de_AT" -> "DEU", "pt_BR" ->
+// "PTG"): the first row of the table with its language and script; empty
+// when the table has none.
+QString LanguageOwnCode(const QString &localeName);
+
 // The codes tried in order at start: the override alone when there is one;
-// otherwise the locale's abbreviation and then its first two letters (for a
-// locale the table lacks, its two-letter language code).
+// otherwise the locale's abbreviation, its first two letters and the code of
+// its language (for a locale the table lacks, its two-letter language code).
 QStringList LanguageCodeCandidates(const QString &overrideCode, const QString &localeName);
 
 // The language file of `code` for the executable at `programPath`: the path

@@ -1,5 +1,9 @@
 #include "options/association_list.h"
 
+#include "shell/desktop_files.h"
+
+#include <QCoreApplication>
+
 QList<AssociationEntry> ParseAssociationEntries(const QString &text)
 {
     QList<AssociationEntry> entries;
@@ -48,4 +52,22 @@ QString CleanTypedExtension(const QString &typed)
     }
     extension.remove(QLatin1Char(','));
     return extension;
+}
+
+QString ExtensionRefusalText(const QString &extension)
+{
+    switch (desktopfiles::extensionFault(extension)) {
+    case desktopfiles::ExtensionFault::Slash:
+        return QCoreApplication::translate(
+            "TformOptions", "An extension cannot contain \"/\": it separates the folders of a path, so no file name has it.");
+    case desktopfiles::ExtensionFault::TooLong:
+        return QCoreApplication::translate(
+            "TformOptions", "This extension is too long: a file name holds at most 255 bytes, so no file can have it.");
+    case desktopfiles::ExtensionFault::ControlCharacter:
+        return QCoreApplication::translate("TformOptions", "An extension cannot contain control characters such as tabs.");
+    case desktopfiles::ExtensionFault::Empty:
+    case desktopfiles::ExtensionFault::None:
+        break;
+    }
+    return QString();
 }

@@ -27,3 +27,8 @@ QString BuildAssociationText(const QList<AssociationEntry> &entries);
 // 100 times. A comma left after that goes as well: the list has no way to
 // hold one (its reader would split the entry there).
 QString CleanTypedExtension(const QString &typed);
+
+// Why the extension cannot be listed, in words for an error box; empty when
+// it can. No file name carries a "/" or more than 255 bytes, and such a row
+// would break the desktop's MIME database.
+QString ExtensionRefusalText(const QString &extension);

@@ -1153,6 +1153,12 @@ void TformOptions::btnAddExtClick()
     const QString extension = AsciiLower(CleanTypedExtension(typed));
     if (extension.isEmpty())
         return;
+    // Refused before anything is listed or written.
+    const QString refusal = ExtensionRefusalText(extension);
+    if (!refusal.isEmpty()) {
+        ErrorBox(refusal, MessageButtons::Ok);
+        return;
+    }
     PutExtensionRow(extension, dialog->useAsciiCheckbox->isChecked(), true);
     BuildAssociationString();
     if (!AssociateExtension(extension, mainForm()->programPath))
@@ -1190,10 +1196,12 @@ void TformOptions::extListViewItemChecked(QTreeWidgetItem *item)
     if (suppressEvents || !item)
         return;
     const QString extension = item->text(0);
-    const bool ok = item->checkState(0) == Qt::Checked
-        ? AssociateExtension(extension, mainForm()->programPath)
-        : dissociate(extension);
-    if (!ok)
+    const bool associating = item->checkState(0) == Qt::Checked;
+    const QString refusal = associating ? ExtensionRefusalText(extension) : QString();
+    const bool ok = associating ? AssociateExtension(extension, mainForm()->programPath) : dissociate(extension);
+    if (!ok && !refusal.isEmpty())
+        ErrorBox(refusal, MessageButtons::Ok);
+    else if (!ok)
         showRegistryError();
     readBackRow(item);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/codecs.h"
 
+#include "shell/desktop_files.h"
 #include "shell/desktop_integration.h"
 #include "shell/registry.h"
 
@@ -107,7 +108,8 @@ QString verbCommandKey(const char *verbKey)
 
 bool AssociateExtension(const QString &extension, const QString &programPath)
 {
-    if (RegistryWritesDenied())
+    // An extension no file name can carry leaves no key behind.
+    if (RegistryWritesDenied() || desktopfiles::extensionFault(extension) != desktopfiles::ExtensionFault::None)
         return false;
     // The steps are independent: the ProgID is written even when the
     // extension key could not be changed.

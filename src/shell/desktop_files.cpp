@@ -1,9 +1,12 @@
 #include "shell/desktop_files.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <utility>
 
 namespace desktopfiles {
 
@@ -143,6 +146,22 @@ bool typeNameCharacter(char c)
 
 } // namespace
 
+ExtensionFault extensionFault(const QString &extension)
+{
+    if (extension.isEmpty() || extension == QLatin1String(".") || extension == QLatin1String(".."))
+        return ExtensionFault::Empty;
+    if (extension.contains(QLatin1Char('/')))
+        return ExtensionFault::Slash;
+    if (!fitsDesktopEntry(extension) || extension.contains(QLatin1Char('\t')) || extension.contains(QLatin1Char('\n'))
+        || extension.contains(QLatin1Char('\r')) || extension.contains(QChar(0)))
+        return ExtensionFault::ControlCharacter;
+    // The shortest name with it is "." followed by it.
+    constexpr qsizetype nameMax = 255;
+    if (QFile::encodeName(extension).size() + 1 > nameMax)
+        return ExtensionFault::TooLong;
+    return ExtensionFault::None;
+}
+
 bool fitsDesktopEntry(const QString &text)
 {
     return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
@@ -174,8 +193,17 @@ QString escapeStringValue(const QString &text)
     return escaped;
 }
 
+bool isPlainArgument(const QString &argument)
+{
+    static const QString reserved = QStringLiteral(" \t\n\r\"'\\><~|&;$*?#()`%");
+    return !argument.isEmpty() && fitsDesktopEntry(argument)
+           && std::none_of(argument.cbegin(), argument.cend(), [](QChar c) { return reserved.contains(c); });
+}
+
 QString execArgument(const QString &argument)
 {
+    if (isPlainArgument(argument))
+        return argument;
     QString quoted = QStringLiteral("\"");
     for (const QChar c : argument) {
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$')
@@ -190,28 +218,81 @@ QString execArgument(const QString &argument)
     return escapeStringValue(quoted);
 }
 
-QByteArray desktopEntryText(const DesktopEntry &entry)
+namespace {
+
+// "Name[de]" is a translation of "Name".
+QByteArray baseKey(const QByteArray &key)
 {
-    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.4\n");
+    const qsizetype bracket = key.indexOf('[');
+    return bracket < 0 ? key : key.left(bracket);
+}
+
+bool isOurKey(const QByteArray &key)
+{
+    static const QList<QByteArray> ours{"Exec", "TryExec", "Icon", "MimeType", "NoDisplay", kManagedKey};
+    return ours.contains(baseKey(key));
+}
+
+// The key lines of an entry's [Desktop Entry] group, with their keys.
+QList<std::pair<QByteArray, KeyLine>> entryGroupKeys(const QByteArray &text)
+{
+    QList<std::pair<QByteArray, KeyLine>> keys;
+    bool inEntry = false;
+    for (const QByteArray &line : Lines(text).lines) {
+        if (const std::optional<QByteArray> group = groupHeader(line)) {
+            inEntry = *group == "Desktop Entry";
+            continue;
+        }
+        const std::optional<KeyLine> key = keyLine(line);
+        if (inEntry && key)
+            keys.append({content(line), *key});
+    }
+    return keys;
+}
+
+} // namespace
+
+QByteArray desktopEntryText(const QByteArray &installedEntry, const DesktopEntry &entry)
+{
+    QByteArray text = "[Desktop Entry]\n";
+    bool sawType = false;
+    for (const auto &[line, key] : entryGroupKeys(installedEntry)) {
+        if (isOurKey(key.key))
+            continue;
+        sawType = sawType || key.key == "Type";
+        text += line + '\n';
+    }
+    if (!sawType)
+        text += "Type=Application\n";
     const auto add = [&text](const char *key, const QString &value) {
         if (!value.isEmpty())
-            text += QLatin1String(key) + QLatin1Char('=') + value + QLatin1Char('\n');
+            text += QByteArray(key) + '=' + value.toUtf8() + '\n';
     };
-    add("Name", escapeStringValue(entry.name));
-    add("GenericName", escapeStringValue(entry.genericName));
-    add("Comment", escapeStringValue(entry.comment));
     add("Icon", escapeStringValue(entry.icon));
-    add("Exec", execArgument(entry.programPath) + QStringLiteral(" %F"));
-    // The entry drops out of menus and lists once the program is gone.
+    add("Exec", execArgument(entry.launcher.isEmpty() ? entry.programPath : entry.launcher) + QStringLiteral(" %f"));
     add("TryExec", escapeStringValue(entry.programPath));
-    add("Terminal", QStringLiteral("false"));
-    add("Categories", QStringLiteral("Utility;TextEditor;"));
     if (!entry.mimeTypes.isEmpty())
         add("MimeType", entry.mimeTypes.join(QLatin1Char(';')) + QLatin1Char(';'));
     if (entry.noDisplay)
         add("NoDisplay", QStringLiteral("true"));
     add(kManagedKey, QStringLiteral("true"));
-    return text.toUtf8();
+    return text;
+}
+
+QStringList entryMimeTypes(const QByteArray &text)
+{
+    QStringList types;
+    for (const auto &entryKey : entryGroupKeys(text)) {
+        const KeyLine &key = entryKey.second;
+        if (key.key == "MimeType") {
+            types.clear();
+            for (const QByteArray &type : key.value.split(';')) {
+                if (!trimmedBlanks(type).isEmpty())
+                    types.append(QString::fromUtf8(trimmedBlanks(type)));
+            }
+        }
+    }
+    return types;
 }
 
 bool isManagedEntry(const QByteArray &text)
@@ -325,14 +406,31 @@ QByteArray joinDesktopIds(const QList<QByteArray> &ids)
 
 QString ownMimeTypeName(const QString &extension)
 {
-    QString name = QStringLiteral("text/x-orvane-");
-    for (const char c : extension.toLower().toUtf8()) {
-        if (typeNameCharacter(c))
-            name += QLatin1Char(c);
-        else
-            name += QStringLiteral("_%1").arg(static_cast<unsigned char>(c), 2, 16, QLatin1Char('0'));
+    const QByteArray bytes = extension.toLower().toUtf8();
+    QString subtype = QStringLiteral("x-orvane-");
+    // Type names stay within 127 characters, as the MIME rules ask; the
+    // database writes each type to a file named after it. A longer one is
+    // cut and told apart by a hash of the whole extension.
+    constexpr qsizetype maxSubtype = 127;
+    const QString hash = QLatin1Char('-')
+                         + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(16));
+    for (const char c : bytes) {
+        const QString part = typeNameCharacter(c)
+                ? QString(QLatin1Char(c))
+                : QStringLiteral("_%1").arg(static_cast<unsigned char>(c), 2, 16, QLatin1Char('0'));
+        if (subtype.size() + part.size() > maxSubtype) {
+            while (subtype.size() + hash.size() > maxSubtype)
+                subtype.chop(1);
+            // A cut escape would read as another character.
+            const qsizetype underscore = subtype.lastIndexOf(QLatin1Char('_'));
+            if (underscore >= subtype.size() - 2)
+                subtype.truncate(underscore);
+            subtype += hash;
+            break;
+        }
+        subtype += part;
     }
-    return name;
+    return QStringLiteral("text/") + subtype;
 }
 
 QString globPattern(const QString &extension)

@@ -18,6 +18,12 @@ namespace desktopfiles {
 // or removed.
 extern const char kManagedKey[];
 
+// Why no file name can carry an extension: a name holds at most 255 bytes
+// and no "/", and our files (desktop entries, MIME packages) cannot hold
+// control characters.
+enum class ExtensionFault { None, Empty, Slash, TooLong, ControlCharacter };
+ExtensionFault extensionFault(const QString &extension);
+
 // True when a desktop entry can carry the text in a string value: the format
 // has no way to write control characters other than tab, CR and LF.
 bool fitsDesktopEntry(const QString &text);
@@ -26,24 +32,34 @@ bool fitsDesktopEntry(const QString &text);
 // leading blank, which readers would otherwise trim).
 QString escapeStringValue(const QString &text);
 
-// One argument of an Exec line, always quoted: the quoting rule escapes
-// '"', '`', '$' and '\' inside the quotes, '%' becomes "%%" so no field code
-// hides in it, and the result is escaped as a string value.
+// True when an argument can stand in an Exec line as it is: none of the
+// characters the quoting rule reserves, no '%' and nothing a string value
+// escapes. Launchers that split Exec at blanks (generic xdg-open) and those
+// that look the program up before undoing "%%" (GLib) take only such a path.
+bool isPlainArgument(const QString &argument);
+
+// One argument of an Exec line, quoted only where the quoting rule requires
+// it: inside the quotes '"', '`', '$' and '\' are escaped and '%' becomes
+// "%%" so no field code hides in it; the result is escaped as a string value.
 QString execArgument(const QString &argument);
 
 struct DesktopEntry {
-    QString name;
-    QString genericName;
-    QString comment;
+    QString programPath;   // TryExec: the entry drops out once it is gone
+    QString launcher;      // what Exec starts (one file a process, %f); programPath when empty
     QString icon;
-    QString programPath;   // started with the chosen files (%F)
     QStringList mimeTypes; // written as given; none leaves the key out
     bool noDisplay = false;
 };
 
-// The whole file, with our marker line. The caller has checked the texts
+// Our entry, made from the installed entry's text: every key of its
+// [Desktop Entry] group (names and their translations, keywords,
+// categories) as it is there, with Exec, TryExec, Icon, MimeType and
+// NoDisplay ours, and our marker line. The caller has checked the paths
 // with fitsDesktopEntry.
-QByteArray desktopEntryText(const DesktopEntry &entry);
+QByteArray desktopEntryText(const QByteArray &installedEntry, const DesktopEntry &entry);
+
+// The MimeType list of a desktop entry's text.
+QStringList entryMimeTypes(const QByteArray &text);
 
 // Whether a desktop entry's text carries our marker.
 bool isManagedEntry(const QByteArray &text);

@@ -28,14 +28,11 @@ const char kOpenWithEntryId[] = "orvane-open-with.desktop";
 namespace {
 
 const QString kOwnTypePrefix = QStringLiteral("text/x-orvane-");
-const char kIconName[] = "accessories-text-editor";
+const char kIconName[] = "orvane";
 
 bool validExtension(const QString &extension)
 {
-    return !extension.isEmpty() && !extension.contains(QLatin1Char('/')) && extension != QLatin1String(".")
-           && extension != QLatin1String("..") && desktopfiles::fitsDesktopEntry(extension)
-           && !extension.contains(QLatin1Char('\t')) && !extension.contains(QLatin1Char('\n'))
-           && !extension.contains(QLatin1Char('\r'));
+    return desktopfiles::extensionFault(extension) == desktopfiles::ExtensionFault::None;
 }
 
 bool validProgram(const QString &programPath)
@@ -44,6 +41,13 @@ bool validProgram(const QString &programPath)
 }
 
 // ---- desktop entries ----
+
+// The entry an installation puts in applications/, built into the program.
+QByteArray installedEntry()
+{
+    QFile file(QStringLiteral(":/desktop/orvane.desktop"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // Only a file that is missing or carries our marker may be replaced.
 bool mayReplace(const QString &path)
@@ -58,20 +62,89 @@ bool removeManagedEntry(const QString &path)
     return QFile::remove(path);
 }
 
-desktopfiles::DesktopEntry entryFor(const QString &programPath)
+// The installed icon by its name where an icon theme folder has it, else the
+// icon beside the program.
+QString iconFor(const Folders &f, const QString &programPath)
+{
+    QStringList bases{f.dataHome};
+    bases += f.dataDirs;
+    for (const QString &base : bases) {
+        const QString theme = base + QStringLiteral("/icons/hicolor");
+        const QStringList sizes = QDir(theme).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &size : sizes) {
+            for (const char *suffix : {".png", ".svg"}) {
+                if (QFileInfo(theme + QLatin1Char('/') + size + QStringLiteral("/apps/") + QLatin1String(kIconName)
+                              + QLatin1String(suffix))
+                            .isFile())
+                    return QLatin1String(kIconName);
+            }
+        }
+    }
+    return QFileInfo(programPath).absolutePath() + QLatin1Char('/') + QLatin1String(kIconName) + QStringLiteral(".png");
+}
+
+bool entriesNeeded(const Record &r)
+{
+    return r.appPaths || !r.associations.isEmpty() || r.openWith;
+}
+
+// A program path that a launcher would not take as it is is started
+// through a link of ours with a plain path.
+bool syncLauncher(const Folders &f, Record &r)
+{
+    const QString path = f.launcher();
+    // Where the link's own path needs quotes too (a home folder with blanks),
+    // it still helps GLib, which cannot take a '%' in a program's path.
+    const bool better = desktopfiles::isPlainArgument(path)
+                        || (r.program.contains(QLatin1Char('%')) && !path.contains(QLatin1Char('%')));
+    const bool wanted = entriesNeeded(r) && !desktopfiles::isPlainArgument(r.program) && better;
+    struct stat status {};
+    const bool ours = r.launcher && r.launcher->path == path && pathTaken(path, &status) && S_ISLNK(status.st_mode)
+                      && linkTarget(path) == r.launcher->target;
+    if (!wanted) {
+        if (ours)
+            ::unlink(QFile::encodeName(path).constData());
+        if (r.launcher) {
+            const QString folder = QFileInfo(path).absolutePath();
+            ::rmdir(QFile::encodeName(folder).constData());
+            ::rmdir(QFile::encodeName(QFileInfo(folder).absolutePath()).constData());
+        }
+        r.launcher.reset();
+        return true;
+    }
+    if (ours && r.launcher->target == r.program)
+        return true;
+    if (pathTaken(path) && !ours)
+        return false;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    // Made beside it and renamed over it, so the name never goes missing.
+    const QString temporary = path + QStringLiteral(".new");
+    ::unlink(QFile::encodeName(temporary).constData());
+    if (::symlink(QFile::encodeName(r.program).constData(), QFile::encodeName(temporary).constData()) != 0)
+        return false;
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        ::unlink(QFile::encodeName(temporary).constData());
+        return false;
+    }
+    r.launcher = LinkRecord{path, r.program};
+    return true;
+}
+
+desktopfiles::DesktopEntry entryFor(const Folders &f, const Record &r)
 {
     desktopfiles::DesktopEntry entry;
-    entry.name = QStringLiteral("Orvane");
-    entry.genericName = QCoreApplication::translate("DesktopIntegration", "Text Viewer");
-    entry.comment = QCoreApplication::translate("DesktopIntegration", "View and edit NFO, DIZ and text files");
-    entry.icon = QLatin1String(kIconName);
-    entry.programPath = programPath;
+    entry.programPath = r.program;
+    if (r.launcher && r.launcher->target == r.program)
+        entry.launcher = r.launcher->path;
+    entry.icon = iconFor(f, r.program);
     return entry;
 }
 
-// The entry lists exactly the associated types: a default in mimeapps.list
-// counts only for a type the entry lists. Someone else's file under our id
-// fails a registration but is no concern of an undo.
+// The entry lists the installed entry's types and the associated ones: a
+// default in mimeapps.list counts only for a type the entry lists, and an
+// entry of the user's hides the installed one of the same id. Someone
+// else's file under our id fails a registration but is no concern of an undo.
 enum class EntryUse { Register, Undo };
 
 bool syncMainEntry(const Folders &f, const Record &r, EntryUse use)
@@ -83,13 +156,50 @@ bool syncMainEntry(const Folders &f, const Record &r, EntryUse use)
         return use == EntryUse::Undo;
     if (!validProgram(r.program))
         return false;
-    desktopfiles::DesktopEntry entry = entryFor(r.program);
+    desktopfiles::DesktopEntry entry = entryFor(f, r);
+    const QByteArray installed = installedEntry();
     QStringList types = r.associations.values();
     types.sort();
     types.removeDuplicates();
-    entry.mimeTypes = types;
-    const QByteArray text = desktopfiles::desktopEntryText(entry);
+    entry.mimeTypes = desktopfiles::entryMimeTypes(installed);
+    for (const QString &type : types) {
+        if (!entry.mimeTypes.contains(type))
+            entry.mimeTypes.append(type);
+    }
+    const QByteArray text = desktopfiles::desktopEntryText(installed, entry);
     return readAll(path) == text || writeFile(path, text);
+}
+
+bool syncOpenWithEntry(const Folders &f, const Record &r)
+{
+    const QString path = f.entry(kOpenWithEntryId);
+    if (!r.openWith)
+        return removeManagedEntry(path);
+    if (!mayReplace(path) || !validProgram(r.program))
+        return false;
+    desktopfiles::DesktopEntry entry = entryFor(f, r);
+    entry.mimeTypes = {QStringLiteral("text/plain"), QStringLiteral("application/octet-stream")};
+    // Listed for every file, shown in no menu; the main entry is the one to launch.
+    entry.noDisplay = true;
+    const QByteArray text = desktopfiles::desktopEntryText(installedEntry(), entry);
+    return readAll(path) == text || writeFile(path, text);
+}
+
+// The cache of the applications folder, which GLib needs to see the entries'
+// types. One that only our entries made goes with them; one that lists other
+// entries by now serves them and stays.
+void refreshDesktop(const Folders &f, Record &r)
+{
+    const bool hadCache = pathTaken(f.mimeInfoCache());
+    refreshDesktopDatabase(f);
+    if (!hadCache && pathTaken(f.mimeInfoCache()))
+        r.createdMimeInfoCache = true;
+    if (r.createdMimeInfoCache && !entriesNeeded(r)) {
+        // Nothing but its group line left: no other entry lists a type.
+        if (readAll(f.mimeInfoCache()).trimmed() == "[MIME Cache]" || !pathTaken(f.mimeInfoCache()))
+            QFile::remove(f.mimeInfoCache());
+        r.createdMimeInfoCache = false;
+    }
 }
 
 // ---- MIME types ----
@@ -108,7 +218,7 @@ bool isOwnType(const QString &type)
     return type.startsWith(kOwnTypePrefix);
 }
 
-bool syncMimePackage(const Folders &f, const Record &r)
+bool syncMimePackage(const Folders &f, Record &r)
 {
     QList<desktopfiles::OwnMimeType> types;
     for (auto it = r.associations.cbegin(); it != r.associations.cend(); ++it) {
@@ -122,10 +232,20 @@ bool syncMimePackage(const Folders &f, const Record &r)
             return true;
         if (!QFile::remove(path))
             return false;
+        // A database that holds no package any more is only what the tool
+        // generated for ours.
+        const QString packages = QFileInfo(path).absolutePath();
+        if (r.createdMimeFolder && QDir(packages).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+            r.createdMimeFolder = false;
+            return QDir(f.mimeFolder()).removeRecursively();
+        }
+        r.createdMimeFolder = false;
     } else {
         const QByteArray text = desktopfiles::mimePackageText(types);
         if (readAll(path) == text)
             return true;
+        if (!pathTaken(f.mimeFolder()))
+            r.createdMimeFolder = true;
         if (!writeFile(path, text))
             return false;
     }
@@ -364,11 +484,13 @@ bool associate(const QString &extension, const QString &programPath)
     r.program = programPath;
 
     bool ok = !isOwnType(type) || syncMimePackage(f, r);
+    ok = syncLauncher(f, r) && ok;
+    ok = syncOpenWithEntry(f, r) && ok;
     // A default is set only for a type our entry lists.
     const bool entryWritten = syncMainEntry(f, r, EntryUse::Register);
     ok = entryWritten && takeDefault(f, r, type) && ok;
+    refreshDesktop(f, r);
     ok = session.save() && ok;
-    refreshDesktopDatabase(f);
     // A desktop-specific list, which we never write, may still override ours.
     return ok && effectiveDefault(f, type) == ourId();
 }
@@ -393,8 +515,9 @@ bool unassociate(const QString &extension)
     if (isOwnType(type))
         ok = syncMimePackage(f, r) && ok;
     ok = syncMainEntry(f, r, EntryUse::Undo) && ok;
+    ok = syncLauncher(f, r) && ok;
+    refreshDesktop(f, r);
     ok = session.save() && ok;
-    refreshDesktopDatabase(f);
     return ok;
 }
 
@@ -413,17 +536,21 @@ bool addOpenWithEntry(const QString &programPath)
     if (RegistryWritesDenied() || !validProgram(programPath))
         return false;
     const Folders f = Folders::current();
-    const QString path = f.entry(kOpenWithEntryId);
-    if (!mayReplace(path))
+    if (!mayReplace(f.entry(kOpenWithEntryId)))
         return false;
-    desktopfiles::DesktopEntry entry = entryFor(programPath);
-    entry.mimeTypes = {QStringLiteral("text/plain"), QStringLiteral("application/octet-stream")};
-    // Listed for every file, shown in no menu; the main entry is the one to launch.
-    entry.noDisplay = true;
-    if (!writeFile(path, desktopfiles::desktopEntryText(entry)))
+    Session session(f);
+    if (!session.open())
         return false;
-    refreshDesktopDatabase(f);
-    return true;
+    Record &r = session.record;
+    r.program = programPath;
+    r.openWith = true;
+    bool ok = syncLauncher(f, r);
+    ok = syncOpenWithEntry(f, r) && ok;
+    if (!ok && !hasOpenWithEntry())
+        r.openWith = false;
+    ok = syncMainEntry(f, r, EntryUse::Register) && ok;
+    refreshDesktop(f, r);
+    return session.save() && ok;
 }
 
 bool removeOpenWithEntry()
@@ -431,12 +558,17 @@ bool removeOpenWithEntry()
     if (RegistryWritesDenied())
         return false;
     const Folders f = Folders::current();
-    const QString path = f.entry(kOpenWithEntryId);
-    if (!pathTaken(path))
+    if (!pathTaken(f.entry(kOpenWithEntryId)) && !readRecord(f).openWith)
         return true;
-    const bool ok = removeManagedEntry(path);
-    refreshDesktopDatabase(f);
-    return ok;
+    Session session(f);
+    if (!session.open())
+        return false;
+    Record &r = session.record;
+    r.openWith = false;
+    bool ok = removeManagedEntry(f.entry(kOpenWithEntryId));
+    ok = syncLauncher(f, r) && ok;
+    refreshDesktop(f, r);
+    return session.save() && ok;
 }
 
 bool hasOpenWithEntry()
@@ -533,13 +665,16 @@ bool registerProgram(const QString &programPath)
     r.program = programPath;
     const bool wasRegistered = r.appPaths;
     r.appPaths = true;
-    bool ok = syncMainEntry(f, r, EntryUse::Register);
+    bool ok = syncLauncher(f, r);
+    ok = syncOpenWithEntry(f, r) && ok;
+    const bool entryWritten = syncMainEntry(f, r, EntryUse::Register);
     // Not registered when the entry could not be written.
-    if (!ok)
+    if (!entryWritten)
         r.appPaths = wasRegistered;
-    ok = placeLink(f, r, programPath) && ok;
+    ok = entryWritten && placeLink(f, r, programPath) && ok;
+    ok = syncLauncher(f, r) && ok;
+    refreshDesktop(f, r);
     ok = session.save() && ok;
-    refreshDesktopDatabase(f);
     return ok;
 }
 
@@ -555,8 +690,9 @@ bool unregisterProgram()
     r.appPaths = false;
     bool ok = syncMainEntry(f, r, EntryUse::Undo);
     ok = removeLink(r) && ok;
+    ok = syncLauncher(f, r) && ok;
+    refreshDesktop(f, r);
     ok = session.save() && ok;
-    refreshDesktopDatabase(f);
     return ok;
 }
 

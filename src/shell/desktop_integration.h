@@ -3,8 +3,14 @@
 // the counterpart of the hive entries (shell/associations.h calls both):
 //
 //  - the program's desktop entry, $XDG_DATA_HOME/applications/orvane.desktop,
-//    present while App Paths is registered or an extension is associated;
-//    its MimeType lists the associated extensions' types;
+//    present while App Paths is registered or an extension is associated.
+//    It has the id of the installed entry and so hides it: it is made from
+//    that entry (names, translations, keywords, its types) and adds the
+//    associated extensions' types, so nothing the installation offers is
+//    lost. Exec starts one process per file (%f), with the program path
+//    quoted only where the rules require it;
+//  - a link $XDG_DATA_HOME/orvane/bin/orvane to a program whose path no
+//    launcher takes as it is ('%', blanks, quotes ...), started in its place;
 //  - defaults in $XDG_CONFIG_HOME/mimeapps.list; the default a type had
 //    before is kept and given back while the default is still ours;
 //  - a type of our own, declared in $XDG_DATA_HOME/mime/packages/orvane.xml,

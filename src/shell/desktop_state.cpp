@@ -76,10 +76,16 @@ QByteArray recordJson(const Record &r)
                                       {QLatin1String("createdFolder"), it->createdFolder}};
     }
     root[QLatin1String("templates")] = files;
-    if (r.link) {
-        root[QLatin1String("link")] = QJsonObject{{QLatin1String("path"), r.link->path},
-                                                  {QLatin1String("target"), r.link->target}};
-    }
+    const auto linkJson = [](const LinkRecord &link) {
+        return QJsonObject{{QLatin1String("path"), link.path}, {QLatin1String("target"), link.target}};
+    };
+    if (r.link)
+        root[QLatin1String("link")] = linkJson(*r.link);
+    root[QLatin1String("openWith")] = r.openWith;
+    if (r.launcher)
+        root[QLatin1String("launcher")] = linkJson(*r.launcher);
+    root[QLatin1String("createdMimeFolder")] = r.createdMimeFolder;
+    root[QLatin1String("createdMimeInfoCache")] = r.createdMimeInfoCache;
     return QJsonDocument(root).toJson();
 }
 
@@ -106,10 +112,17 @@ Record recordFrom(const QJsonObject &root)
                                                     file.value(QLatin1String("inode")).toString(),
                                                     file.value(QLatin1String("createdFolder")).toBool()});
     }
-    const QJsonObject link = root.value(QLatin1String("link")).toObject();
-    if (!link.isEmpty())
-        r.link = LinkRecord{link.value(QLatin1String("path")).toString(),
-                            link.value(QLatin1String("target")).toString()};
+    const auto linkFrom = [&root](const char *name) -> std::optional<LinkRecord> {
+        const QJsonObject link = root.value(QLatin1String(name)).toObject();
+        if (link.isEmpty())
+            return std::nullopt;
+        return LinkRecord{link.value(QLatin1String("path")).toString(), link.value(QLatin1String("target")).toString()};
+    };
+    r.link = linkFrom("link");
+    r.openWith = root.value(QLatin1String("openWith")).toBool();
+    r.launcher = linkFrom("launcher");
+    r.createdMimeFolder = root.value(QLatin1String("createdMimeFolder")).toBool();
+    r.createdMimeInfoCache = root.value(QLatin1String("createdMimeInfoCache")).toBool();
     return r;
 }
 

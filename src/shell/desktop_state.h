@@ -37,6 +37,9 @@ struct Folders {
     QString mimePackage() const { return mimeFolder() + QStringLiteral("/packages/orvane.xml"); }
     QString record() const { return configHome + QStringLiteral("/orvane/desktop-registrations.json"); }
     QString binLink() const { return home + QStringLiteral("/.local/bin/orvane"); }
+    // A link to a program whose path no launcher takes as it is.
+    QString launcher() const { return dataHome + QStringLiteral("/orvane/bin/orvane"); }
+    QString mimeInfoCache() const { return applications() + QStringLiteral("/mimeinfo.cache"); }
 };
 
 QByteArray readAll(const QString &path);
@@ -70,10 +73,16 @@ struct Record {
     bool createdMimeApps = false;
     QMap<QString, TemplateRecord> templates;        // lower-case extension -> file
     std::optional<LinkRecord> link;
+    bool openWith = false;                          // the "Edit with" entry
+    std::optional<LinkRecord> launcher;
+    // The desktop's generated databases that exist only because of us.
+    bool createdMimeFolder = false;
+    bool createdMimeInfoCache = false;
 
     bool empty() const
     {
-        return !appPaths && associations.isEmpty() && kept.isEmpty() && templates.isEmpty() && !link;
+        return !appPaths && associations.isEmpty() && kept.isEmpty() && templates.isEmpty() && !link
+               && !openWith && !launcher && !createdMimeFolder && !createdMimeInfoCache;
     }
 };
 

@@ -19,7 +19,10 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QTranslator>
+#include <QUrlQuery>
 #include <QtTest>
 
 namespace {
@@ -224,6 +227,8 @@ void TestHelpWindows::reportBug_data()
     QTest::addColumn<QString>("email");
     QTest::addColumn<QString>("opened");
     QTest::newRow("address set") << "bugs@example.org" << "mailto:bugs@example.org?subject=Orvane%20bug%20report";
+    QTest::newRow("address with a plus") << "orvane+bugs@example.org"
+                                         << "mailto:orvane+bugs@example.org?subject=Orvane%20bug%20report";
     QTest::newRow("no address") << "" << "";
 }
 
@@ -240,7 +245,22 @@ void TestHelpWindows::reportBug()
         QVERIFY(desktop->openedUrls.isEmpty());
     } else {
         QCOMPARE(desktop->openedUrls.size(), 1);
-        QCOMPARE(desktop->openedUrls.first().toString(QUrl::FullyEncoded), opened);
+        const QUrl url = desktop->openedUrls.first();
+        // The subject as the address asks for it, then the body.
+        QVERIFY2(url.toString(QUrl::FullyEncoded).startsWith(opened + QStringLiteral("&body=")),
+                 qPrintable(url.toString(QUrl::FullyEncoded)));
+        const QString body = QUrlQuery(url).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded);
+        const QStringList lines = body.split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.value(0), QStringLiteral("Orvane 1.63"));
+        const QString system = lines.value(1);
+        for (const QString &part : {QSysInfo::prettyProductName(), QSysInfo::kernelVersion(),
+                                    QSysInfo::currentCpuArchitecture(), QStringLiteral("Qt ") + QLatin1String(qVersion())})
+            QVERIFY2(system.contains(part), qPrintable(system + QStringLiteral(" lacks ") + part));
+        QVERIFY(system.startsWith(QStringLiteral("System: ")));
+        QCOMPARE(lines.value(2), QString());
+        QVERIFY(!lines.value(3).isEmpty());
+        // Mail programs take CR LF, and nothing of the text is lost on the way.
+        QVERIFY(!body.contains(QRegularExpression(QStringLiteral("[^\r]\n"))));
     }
     QVERIFY(boxes->shown.isEmpty());
 }
@@ -345,7 +365,7 @@ void TestHelpWindows::germanLanguageFileChoosesGermanReadme()
     QVERIFY(german.load(kBuiltFolder + QStringLiteral("orvane.DEU"), QString(), QStringLiteral(""),
                         QStringLiteral("")));
     QCoreApplication::installTranslator(&german);
-    QCOMPARE(MessageText(Msg::string_languageFile), QStringLiteral("Orvane.DEU"));
+    QCOMPARE(MessageText(Msg::string_languageFile), QStringLiteral("orvane.DEU"));
 
     TformMain window(args());
     TformReadMe readMe(&window);

@@ -277,7 +277,12 @@ void TestDocumentRules::decodingIndexesTheLines_data()
     const E encodings[] = {E::Western1252, E::Utf8, E::Utf16LE, E::Utf16BE};
     const QString chosen[] = {QString(), QStringLiteral("a\r\n"), QStringLiteral("\r\n\r\n"),
                               QStringLiteral("\t\tab\r\ncd"), QStringLiteral("x\r"), QStringLiteral("\r\r\n\n\t"),
-                              QStringLiteral("abcdefghij\tk\nab\tc")};
+                              QStringLiteral("abcdefghij\tk\nab\tc"),
+                              // Runs long enough to be copied eight at a time, broken by every kind
+                              // of character at every place in a group of eight.
+                              QString(100, u'a') + u'\t' + QString(37, u'b') + QStringLiteral("\r\n")
+                                  + QString(17, u'c') + u'\u00e9' + QString(9, u'd') + u'\r' + QString(23, u'e'),
+                              QString(8, u'x') + u'\n' + QString(7, u'y') + QStringLiteral("\r\n") + QString(16, u'z')};
     for (const E encoding : encodings) {
         int n = 0;
         for (const QString &text : chosen)

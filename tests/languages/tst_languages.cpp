@@ -158,17 +158,23 @@ void TestLanguages::codeCandidates_data()
     QTest::addColumn<QString>("overrideCode");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QStringList>("codes");
-    QTest::newRow("locale") << QString() << "de_AT.UTF-8" << QStringList{"DEA", "DE"};
+    QTest::newRow("locale") << QString() << "de_DE.UTF-8" << QStringList{"DEU", "DE"};
+    QTest::newRow("regional variant") << QString() << "de_AT.UTF-8" << QStringList{"DEA", "DE", "DEU"};
+    QTest::newRow("Swiss German") << QString() << "de_CH" << QStringList{"DES", "DE", "DEU"};
+    QTest::newRow("Brazilian Portuguese") << QString() << "pt_BR.UTF-8" << QStringList{"PTB", "PT", "PTG"};
+    QTest::newRow("Mexican Spanish") << QString() << "es_MX" << QStringList{"ESM", "ES", "ESP"};
+    QTest::newRow("Traditional Chinese stays apart") << QString() << "zh_TW" << QStringList{"CHT", "CH"};
     QTest::newRow("override alone") << "SVE" << "de_DE.UTF-8" << QStringList{"SVE"};
     QTest::newRow("override without locale") << "DEU" << "C" << QStringList{"DEU"};
     QTest::newRow("chinese shortens to its code") << QString() << "zh_CN" << QStringList{"CHS", "CH"};
+    QTest::newRow("Singapore Chinese") << QString() << "zh_SG" << QStringList{"ZHI", "ZH", "CHS"};
     QTest::newRow("locale outside the table") << QString() << "af_ZA.UTF-8" << QStringList{"AF"};
     // Written with "-" (as BCP 47 and Qt's uiLanguages do), the name still
     // gives its language where neither the table nor Qt's fallback helps.
     QTest::newRow("locale outside the table, with -") << QString() << "af-ZA" << QStringList{"AF"};
     QTest::newRow("locale outside the table, with - and a code set") << QString() << "af-ZA.UTF-8"
                                                                      << QStringList{"AF"};
-    QTest::newRow("locale in the table, with -") << QString() << "pt-BR" << QStringList{"PTB", "PT"};
+    QTest::newRow("locale in the table, with -") << QString() << "pt-BR" << QStringList{"PTB", "PT", "PTG"};
     QTest::newRow("C locale") << QString() << "C" << QStringList{};
     QTest::newRow("no locale") << QString() << QString() << QStringList{};
 }
@@ -352,9 +358,13 @@ void TestLanguages::fileChosenAtStart_data()
                                            << QString() << english;
     QTest::newRow("two-letter file") << QStringList{"DEU=orvane.DE"} << QString() << "de_AT.UTF-8"
                                      << "DE" << german;
-    // Austria's own code first, then its first two letters; the file for Germany is neither.
-    QTest::newRow("regional code only") << QStringList{"DEU=orvane.DEU"} << QString() << "de_AT.UTF-8"
-                                        << QString() << english;
+    // Austria's own code first, then its first two letters, then the language's file.
+    QTest::newRow("variant falls back on its language") << QStringList{"DEU=orvane.DEU"} << QString()
+                                                        << "de_AT.UTF-8" << "DEU" << german;
+    QTest::newRow("Swiss variant") << QStringList{"DEU=orvane.DEU"} << QString() << "de_CH.UTF-8" << "DEU"
+                                   << german;
+    QTest::newRow("variant's own file first") << QStringList{"DEU=orvane.DEU", "DEU=orvane.DEA"} << QString()
+                                              << "de_AT.UTF-8" << "DEA" << german;
     QTest::newRow("no file") << QStringList{} << QString() << "de_DE.UTF-8" << QString() << english;
     QTest::newRow("C locale") << QStringList{"DEU=orvane.DEU"} << QString() << "C" << QString() << english;
     // Only the exact name counts, never Qt's variations of it.
@@ -440,7 +450,7 @@ void TestLanguages::localizationInformationBox()
     QCOMPARE(box.caption, QStringLiteral("Orvane"));
     QCOMPARE(box.text,
              QStringLiteral("Die Standardsprache von Orvane ist Englisch, Sie verwenden eine übersetzte "
-                            "Fassung.\n\nSprachdatei: Orvane.DEU\nÜbersetzt von: Orvane-Team\n\n"
+                            "Fassung.\n\nSprachdatei: orvane.DEU\nÜbersetzt von: Orvane-Team\n\n"
                             "Die Sprache können Sie unter Einstellungen/Optionen/Sprache ändern"));
 }
 
@@ -471,8 +481,9 @@ void TestLanguages::germanFileTranslatesEveryMessage()
         QCOMPARE(translated.count(QStringLiteral("\\n")),
                  QString::fromUtf8(MessageSourceText(Msg(i))).count(QStringLiteral("\\n")));
     }
+    // The name of the file itself, as the information box shows it.
     QCOMPARE(german.translate(kMessageContext, MessageSourceText(Msg::string_languageFile)),
-             QStringLiteral("Orvane.DEU"));
+             QStringLiteral("orvane.DEU"));
     const QString translator = german.translate(kMessageContext, MessageSourceText(Msg::string_translator));
     QVERIFY2(translator.startsWith(QStringLiteral("Übersetzt von: ")) && translator.size() > 15,
              qPrintable(translator));
@@ -484,17 +495,23 @@ void TestLanguages::germanFileTranslatesEveryMessage()
 void TestLanguages::englishNeverShowsLocalizationItem_data()
 {
     QTest::addColumn<QString>("overrideCode");
-    QTest::newRow("built-in") << QString();
-    QTest::newRow("English file") << "ENG";
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("loaded");
+    QTest::newRow("built-in") << QString() << "C" << QString();
+    // en_US falls back on the English file, which translates nothing.
+    QTest::newRow("English variant") << QString() << "en_US" << "ENG";
+    QTest::newRow("English file") << "ENG" << "en_US" << "ENG";
 }
 
 void TestLanguages::englishNeverShowsLocalizationItem()
 {
     QFETCH(QString, overrideCode);
+    QFETCH(QString, locale);
+    QFETCH(QString, loaded);
     installLanguageFile(QStringLiteral("ENG"));
     if (!overrideCode.isEmpty())
         QVERIFY(RegistryHive().setString(kLocalesKey, programPath(), overrideCode));
-    QCOMPARE(LoadLanguageAtStart(*qApp, programPath(), QStringLiteral("en_US")), overrideCode);
+    QCOMPARE(LoadLanguageAtStart(*qApp, programPath(), locale), loaded);
     TformMain window(args());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

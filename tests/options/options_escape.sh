@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: options_escape.sh ORVANE; runs inside an X server (xvfb-run) with
+# Usage: options_escape.sh ORVANE; runs inside an X server (tests/x_server.sh) with
 # private HOME and XDG folders (run_test.sh). Starts the real program, opens
 # the Options window with F8, closes it with Escape and checks that the
 # settings store (the registry hive, and settings.ini if the program folder

@@ -273,16 +273,25 @@ void TestOptionsShell::addRow_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("associated"); // empty: none
+    QTest::addColumn<QString>("message");    // of the error box; empty: none
     const QString base = QStringLiteral("nfo,1;diz,1;txt,0;");
-    QTest::newRow("new, text font") << ".XYZ" << false << 1 << base + "xyz,0;" << "xyz";
-    QTest::newRow("pattern") << "*.Abc" << true << 1 << base + "abc,1;" << "abc";
-    QTest::newRow("semicolons") << ";;abc" << true << 1 << base + "abc,1;" << "abc";
-    QTest::newRow("comma removed") << "a,b" << false << 1 << base + "ab,0;" << "ab";
-    QTest::newRow("only separators") << ".*;,." << true << 1 << base << "";
-    QTest::newRow("empty") << "" << true << 1 << base << "";
+    QTest::newRow("new, text font") << ".XYZ" << false << 1 << base + "xyz,0;" << "xyz" << "";
+    QTest::newRow("pattern") << "*.Abc" << true << 1 << base + "abc,1;" << "abc" << "";
+    QTest::newRow("semicolons") << ";;abc" << true << 1 << base + "abc,1;" << "abc" << "";
+    QTest::newRow("comma removed") << "a,b" << false << 1 << base + "ab,0;" << "ab" << "";
+    QTest::newRow("only separators") << ".*;,." << true << 1 << base << "" << "";
+    QTest::newRow("empty") << "" << true << 1 << base << "" << "";
     QTest::newRow("listed: flag changes") << ".NFO" << false << 1
-                                          << "nfo,0;diz,1;txt,0;" << "nfo";
-    QTest::newRow("cancelled") << "xyz" << true << 2 << base << "";
+                                          << "nfo,0;diz,1;txt,0;" << "nfo" << "";
+    QTest::newRow("cancelled") << "xyz" << true << 2 << base << "" << "";
+    // Refused with a reason, before anything is listed or written: no key in
+    // the hive, no file on the desktop.
+    QTest::newRow("300 characters")
+            << QString(300, QLatin1Char('x')) << true << 1 << base << ""
+            << "This extension is too long: a file name holds at most 255 bytes, so no file can have it.";
+    QTest::newRow("slash")
+            << "a/b" << true << 1 << base << ""
+            << "An extension cannot contain \"/\": it separates the folders of a path, so no file name has it.";
 }
 
 void TestOptionsShell::addRow()
@@ -292,6 +301,7 @@ void TestOptionsShell::addRow()
     QFETCH(int, result);
     QFETCH(QString, list);
     QFETCH(QString, associated);
+    QFETCH(QString, message);
     AppForms forms = openWindow();
     TformMain &form = *forms.main;
     const QMap<QString, QByteArray> before = snapshot(*folders);
@@ -303,7 +313,7 @@ void TestOptionsShell::addRow()
     QCOMPARE(form.settings().associationString.value, list);
     QCOMPARE(stored(form, QStringLiteral("associationString")),
              list == QStringLiteral("nfo,1;diz,1;txt,0;") ? QStringLiteral("<none>") : list);
-    QVERIFY(boxes->shown.isEmpty());
+    QCOMPARE(boxTexts(), message.isEmpty() ? QStringList() : QStringList{message});
     if (associated.isEmpty()) {
         QCOMPARE(snapshot(*folders), before);
         return;

@@ -1,6 +1,11 @@
 #include "shell/desktop_files.h"
+#include "messages/localization.h"
 #include "shell/desktop_test_support.h"
 
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -15,7 +20,10 @@ class TestDesktopFiles : public QObject {
 private slots:
     void execLineGivesBackTheProgramPath_data();
     void execLineGivesBackTheProgramPath();
-    void entryListsTypesAndMarker();
+    void entryKeepsTheInstalledKeys();
+    void everyShippedLanguageHasItsNames();
+    void extensionFaults_data();
+    void extensionFaults();
     void setDefault_data();
     void setDefault();
     void removeDefault_data();
@@ -28,58 +36,117 @@ private slots:
     void templatesDir();
     void ownTypeNames_data();
     void ownTypeNames();
+    void longExtensionsGetShortDistinctTypes();
     void mimePackageEscapesItsText();
 };
+
+namespace {
+
+// The installed entry as an installation lays it out, for the entries made from it.
+QByteArray installedEntry()
+{
+    QFile file(QStringLiteral(ORVANE_SOURCE_DIR "/resources/desktop/orvane.desktop"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
 
 void TestDesktopFiles::execLineGivesBackTheProgramPath_data()
 {
     QTest::addColumn<QString>("programPath");
-    QTest::newRow("plain") << QStringLiteral("/opt/orvane/orvane");
-    QTest::newRow("blank") << QStringLiteral("/home/u/my programs/orvane");
-    QTest::newRow("percent") << QStringLiteral("/tmp/100% sure/orvane %f");
-    QTest::newRow("double quotes") << QStringLiteral("/tmp/\"q\"/orvane");
-    QTest::newRow("dollar and backtick") << QStringLiteral("/tmp/$HOME/`x`/orvane");
-    QTest::newRow("backslash") << QStringLiteral("/tmp/back\\slash\\\\/orvane");
-    QTest::newRow("semicolon") << QStringLiteral("/tmp/semi;colon/orvane");
-    QTest::newRow("line break and tab") << QStringLiteral("/tmp/new\nline\tx/orvane");
-    QTest::newRow("non-ASCII") << QStringLiteral("/home/jörg/Programme/örvane");
+    QTest::addColumn<bool>("quoted");
+    QTest::newRow("plain") << QStringLiteral("/opt/orvane/orvane") << false;
+    QTest::newRow("non-ASCII") << QStringLiteral("/home/jörg/Programme/örvane") << false;
+    QTest::newRow("equals sign and comma") << QStringLiteral("/opt/a=b,c/orvane") << false;
+    QTest::newRow("blank") << QStringLiteral("/home/u/my programs/orvane") << true;
+    QTest::newRow("percent") << QStringLiteral("/tmp/100% sure/orvane %f") << true;
+    QTest::newRow("double quotes") << QStringLiteral("/tmp/\"q\"/orvane") << true;
+    QTest::newRow("single quote") << QStringLiteral("/tmp/it's/orvane") << true;
+    QTest::newRow("dollar and backtick") << QStringLiteral("/tmp/$HOME/`x`/orvane") << true;
+    QTest::newRow("backslash") << QStringLiteral("/tmp/back\\slash\\\\/orvane") << true;
+    QTest::newRow("semicolon") << QStringLiteral("/tmp/semi;colon/orvane") << true;
+    QTest::newRow("tilde and hash") << QStringLiteral("/tmp/~x#y/orvane") << true;
+    QTest::newRow("line break and tab") << QStringLiteral("/tmp/new\nline\tx/orvane") << true;
 }
 
 void TestDesktopFiles::execLineGivesBackTheProgramPath()
 {
     QFETCH(QString, programPath);
+    QFETCH(bool, quoted);
     DesktopEntry entry;
-    entry.name = QStringLiteral("Orvane");
     entry.programPath = programPath;
-    const QByteArray text = desktopEntryText(entry);
+    const QByteArray text = desktopEntryText(installedEntry(), entry);
 
     const QString exec = desktoptest::entryValue(text, QStringLiteral("Exec"));
-    QCOMPARE(desktoptest::execArguments(exec), (QStringList{programPath, QStringLiteral("%F")}));
+    QCOMPARE(desktoptest::execArguments(exec), (QStringList{programPath, QStringLiteral("%f")}));
+    // Quoted only where the rules require it: generic xdg-open takes the
+    // first word as it is.
+    QCOMPARE(exec.startsWith(QLatin1Char('"')), quoted);
     QCOMPARE(desktoptest::unescapeString(desktoptest::entryValue(text, QStringLiteral("TryExec"))), programPath);
     // Every line of the file is one key: nothing in the path broke a line.
     for (const QByteArray &line : text.trimmed().split('\n'))
         QVERIFY2(line.startsWith('[') || line.contains('='), line.constData());
 }
 
-void TestDesktopFiles::entryListsTypesAndMarker()
+void TestDesktopFiles::entryKeepsTheInstalledKeys()
 {
+    const QByteArray installed = installedEntry();
+    QVERIFY(!installed.isEmpty());
     DesktopEntry entry;
-    entry.name = QStringLiteral("Orvane");
-    entry.programPath = QStringLiteral("/opt/orvane");
-    QByteArray text = desktopEntryText(entry);
+    entry.programPath = QStringLiteral("/opt/orvane/orvane");
+    entry.launcher = QStringLiteral("/home/u/.local/share/orvane/bin/orvane");
+    entry.icon = QStringLiteral("/opt/orvane/orvane.png");
+    entry.mimeTypes = {QStringLiteral("text/plain"), QStringLiteral("text/x-nfo"), QStringLiteral("text/x-orvane-diz")};
+    const QByteArray text = desktopEntryText(installed, entry);
     QVERIFY(isManagedEntry(text));
-    QVERIFY(desktoptest::entryValue(text, QStringLiteral("MimeType")).isNull());
+
+    // Every key of the installed entry, translations included, is there as
+    // it was, but those that name the program, its icon and its types.
+    const QStringList ours{QStringLiteral("Exec"), QStringLiteral("TryExec"), QStringLiteral("Icon"),
+                           QStringLiteral("MimeType")};
+    int kept = 0;
+    for (const QByteArray &line : installed.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0 || line.startsWith('#'))
+            continue;
+        const QString key = QString::fromUtf8(line.left(equals));
+        if (ours.contains(key.section(QLatin1Char('['), 0, 0)))
+            continue;
+        QCOMPARE(desktoptest::entryValue(text, key), QString::fromUtf8(line.mid(equals + 1)));
+        ++kept;
+    }
+    QVERIFY(kept > 5);
+    QCOMPARE(desktoptest::entryValue(text, QStringLiteral("Icon")), entry.icon);
+    QCOMPARE(desktoptest::execArguments(desktoptest::entryValue(text, QStringLiteral("Exec"))),
+             (QStringList{entry.launcher, QStringLiteral("%f")}));
+    QCOMPARE(desktoptest::entryValue(text, QStringLiteral("TryExec")), entry.programPath);
+    QCOMPARE(entryMimeTypes(text), entry.mimeTypes);
     QVERIFY(desktoptest::entryValue(text, QStringLiteral("NoDisplay")).isNull());
-    QCOMPARE(desktoptest::entryValue(text, QStringLiteral("Categories")), QStringLiteral("Utility;TextEditor;"));
 
-    entry.mimeTypes = {QStringLiteral("text/plain"), QStringLiteral("text/x-nfo")};
     entry.noDisplay = true;
-    text = desktopEntryText(entry);
-    QCOMPARE(desktoptest::entryValue(text, QStringLiteral("MimeType")), QStringLiteral("text/plain;text/x-nfo;"));
-    QCOMPARE(desktoptest::entryValue(text, QStringLiteral("NoDisplay")), QStringLiteral("true"));
-
+    QCOMPARE(desktoptest::entryValue(desktopEntryText(installed, entry), QStringLiteral("NoDisplay")),
+             QStringLiteral("true"));
     QVERIFY(!isManagedEntry("[Desktop Entry]\nName=Mine\nExec=orvane\n"));
     QVERIFY(!isManagedEntry("[Desktop Entry]\nX-Orvane-Managed=false\n"));
+}
+
+void TestDesktopFiles::everyShippedLanguageHasItsNames()
+{
+    // The entry's texts in each language a language file ships for.
+    const QByteArray installed = installedEntry();
+    const QStringList files = QDir(QStringLiteral(ORVANE_SOURCE_DIR "/resources/translations"))
+                                      .entryList({QStringLiteral("orvane_*.ts")});
+    QVERIFY(!files.isEmpty());
+    for (const QString &file : files) {
+        const QString code = file.mid(7, 3);
+        if (code == QLatin1String("ENG"))
+            continue;
+        const QString language = LocaleOfLanguageCode(code).name().section(QLatin1Char('_'), 0, 0);
+        for (const char *key : {"GenericName", "Comment", "Keywords"}) {
+            const QString localized = QLatin1String(key) + QLatin1Char('[') + language + QLatin1Char(']');
+            QVERIFY2(!desktoptest::entryValue(installed, localized).isEmpty(), qPrintable(localized));
+        }
+    }
 }
 
 void TestDesktopFiles::setDefault_data()
@@ -233,6 +300,46 @@ void TestDesktopFiles::ownTypeNames()
     QFETCH(QString, pattern);
     QCOMPARE(ownMimeTypeName(extension), type);
     QCOMPARE(globPattern(extension), pattern);
+}
+
+void TestDesktopFiles::longExtensionsGetShortDistinctTypes()
+{
+    const QString ascii(254, QLatin1Char('a'));
+    const QString other = ascii.left(253) + QLatin1Char('b');
+    const QString wide = QString(84, QChar(0x00e4));  // 168 bytes, every one escaped
+    for (const QString &extension : {ascii, other, wide}) {
+        const QString type = ownMimeTypeName(extension);
+        QVERIFY2(type.size() <= int(sizeof "text/") - 1 + 127, qPrintable(type));
+        QVERIFY(type.startsWith(QLatin1String("text/x-orvane-")));
+        QCOMPARE(ownMimeTypeName(extension.toUpper()), type);
+        // No escape is cut in two.
+        QVERIFY2(!type.contains(QRegularExpression(QStringLiteral("_[0-9a-f]?-"))), qPrintable(type));
+    }
+    QVERIFY(ownMimeTypeName(ascii) != ownMimeTypeName(other));
+    QCOMPARE(ownMimeTypeName(QString(20, QLatin1Char('a'))), QStringLiteral("text/x-orvane-") + QString(20, QLatin1Char('a')));
+}
+
+void TestDesktopFiles::extensionFaults_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<int>("fault");
+    const auto fault = [](ExtensionFault f) { return static_cast<int>(f); };
+    QTest::newRow("plain") << QStringLiteral("nfo") << fault(ExtensionFault::None);
+    QTest::newRow("non-ASCII") << QStringLiteral("äöü") << fault(ExtensionFault::None);
+    QTest::newRow("254 bytes, the longest") << QString(254, QLatin1Char('x')) << fault(ExtensionFault::None);
+    QTest::newRow("255 bytes") << QString(255, QLatin1Char('x')) << fault(ExtensionFault::TooLong);
+    QTest::newRow("300 characters") << QString(300, QLatin1Char('x')) << fault(ExtensionFault::TooLong);
+    QTest::newRow("128 two-byte characters") << QString(128, QChar(0x00e4)) << fault(ExtensionFault::TooLong);
+    QTest::newRow("slash") << QStringLiteral("a/b") << fault(ExtensionFault::Slash);
+    QTest::newRow("tab") << QStringLiteral("a\tb") << fault(ExtensionFault::ControlCharacter);
+    QTest::newRow("empty") << QString() << fault(ExtensionFault::Empty);
+}
+
+void TestDesktopFiles::extensionFaults()
+{
+    QFETCH(QString, extension);
+    QFETCH(int, fault);
+    QCOMPARE(static_cast<int>(extensionFault(extension)), fault);
 }
 
 void TestDesktopFiles::mimePackageEscapesItsText()

@@ -34,13 +34,20 @@ private slots:
     void init();
     void cleanup();
 
+    void entriesPassDesktopFileValidate_data();
     void entriesPassDesktopFileValidate();
+    void launcherInAHomeWithBlanks_data();
+    void launcherInAHomeWithBlanks();
+    void installedIconIsNamedByTheTheme();
     void defaultSetAndGivenBack_data();
     void defaultSetAndGivenBack();
     void secondAssociationKeepsTheKeptDefault();
     void defaultChangedSinceIsLeftAlone();
     void sharedTypeStaysWhileAnotherExtensionUsesIt();
     void unknownExtensionGetsATypeOfOurOwn();
+    void extensionNoFileNameCarriesIsRefused_data();
+    void extensionNoFileNameCarriesIsRefused();
+    void longestExtensionKeepsTheMimeDatabaseWorking();
     void desktopSpecificListOverridesOurs();
     void mimeAppsWrittenThroughItsLink();
     void entryLivesWhileSomethingNeedsIt();
@@ -110,19 +117,34 @@ void TestDesktopIntegration::installOther(const QString &id, const QString &mime
                                + mimeTypes.toUtf8() + "\n"));
 }
 
+void TestDesktopIntegration::entriesPassDesktopFileValidate_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("throughLauncher");
+    QTest::newRow("plain") << QStringLiteral("programs/orvane") << false;
+    QTest::newRow("non-ASCII") << QStringLiteral("Programme/jörg/orvane") << false;
+    // A path that needs every escape the format has.
+    QTest::newRow("odd") << QStringLiteral("my programs/100% \"sure\" $x `y` back\\slash/orvane") << true;
+}
+
 void TestDesktopIntegration::entriesPassDesktopFileValidate()
 {
+    QFETCH(QString, folder);
+    QFETCH(bool, throughLauncher);
     QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (validator.isEmpty())
         validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"), {QStringLiteral("/usr/bin")});
     if (validator.isEmpty())
         QFAIL("desktop-file-validate is missing: scripts/setup installs it (desktop-file-utils)");
 
-    // A path that needs every escape the format has.
-    const QString path = folders->path(QStringLiteral("my programs/100% \"sure\" $x `y` back\\slash/orvane"));
+    const QString path = folders->path(folder);
+    QVERIFY(writeBytes(path, "#!/bin/sh\n"));
     QVERIFY(AssociateExtension(kNfo, path));
     QVERIFY(AddEditWithVerb(path));
     QVERIFY(WriteAppPaths(path, QFileInfo(path).absolutePath() + QLatin1Char('/')));
+    const QString launcher = folders->data() + QStringLiteral("/orvane/bin/orvane");
+    // The one program a launcher may start through Exec as it is.
+    QCOMPARE(linkTarget(launcher), throughLauncher ? path : QString());
 
     for (const QString &file : {entry(), openWithEntry()}) {
         QProcess validate;
@@ -134,12 +156,17 @@ void TestDesktopIntegration::entriesPassDesktopFileValidate()
                  output.constData());
 
         const QByteArray text = fileBytes(file);
-        QCOMPARE(desktoptest::execArguments(desktoptest::entryValue(text, QStringLiteral("Exec"))),
-                 (QStringList{path, QStringLiteral("%F")}));
+        const QString exec = desktoptest::entryValue(text, QStringLiteral("Exec"));
+        QCOMPARE(desktoptest::execArguments(exec), (QStringList{throughLauncher ? launcher : path, QStringLiteral("%f")}));
+        // Unquoted: generic xdg-open takes the first word as it is.
+        QVERIFY(!exec.startsWith(QLatin1Char('"')));
         QCOMPARE(desktoptest::unescapeString(desktoptest::entryValue(text, QStringLiteral("TryExec"))), path);
         QCOMPARE(desktoptest::entryValue(text, QStringLiteral("Categories")), QStringLiteral("Utility;TextEditor;"));
+        // No icon theme here has ours: the one beside the program.
+        QCOMPARE(desktoptest::unescapeString(desktoptest::entryValue(text, QStringLiteral("Icon"))),
+                 QFileInfo(path).absolutePath() + QStringLiteral("/orvane.png"));
     }
-    QCOMPARE(desktoptest::entryValue(fileBytes(entry()), QStringLiteral("MimeType")), QStringLiteral("text/x-nfo;"));
+    QCOMPARE(desktoptest::entryValue(fileBytes(entry()), QStringLiteral("MimeType")), QStringLiteral("text/plain;text/x-nfo;"));
     QVERIFY(desktoptest::entryValue(fileBytes(entry()), QStringLiteral("NoDisplay")).isNull());
     const QByteArray openWith = fileBytes(openWithEntry());
     QCOMPARE(desktoptest::entryValue(openWith, QStringLiteral("MimeType")),
@@ -148,6 +175,48 @@ void TestDesktopIntegration::entriesPassDesktopFileValidate()
     // Presence in the lists, never a default of its own.
     QVERIFY(defaultOf(QStringLiteral("text/plain")).isNull());
     QVERIFY(defaultOf(QStringLiteral("application/octet-stream")).isNull());
+
+    // The link lives while an entry needs it.
+    QVERIFY(UnassociateExtension(kNfo));
+    QVERIFY(RemoveAppPaths());
+    QCOMPARE(linkTarget(launcher), throughLauncher ? path : QString());
+    QVERIFY(RemoveEditWithVerb());
+    QVERIFY(!QFileInfo(launcher).isSymLink());
+    QVERIFY(!QFileInfo::exists(folders->data() + QStringLiteral("/orvane")));
+}
+
+void TestDesktopIntegration::launcherInAHomeWithBlanks_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("throughLauncher");
+    QTest::newRow("percent: the link, quoted") << QStringLiteral("100% sure/orvane") << true;
+    QTest::newRow("blank only: the program, quoted") << QStringLiteral("my programs/orvane") << false;
+}
+
+void TestDesktopIntegration::launcherInAHomeWithBlanks()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, throughLauncher);
+    const QString dataHome = folders->path(QStringLiteral("John Doe/.local/share"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    const QString path = folders->path(folder);
+    QVERIFY(WriteAppPaths(path, QFileInfo(path).absolutePath() + QLatin1Char('/')));
+    const QString launcher = dataHome + QStringLiteral("/orvane/bin/orvane");
+    const QByteArray text = fileBytes(dataHome + QStringLiteral("/applications/orvane.desktop"));
+    QCOMPARE(desktoptest::execArguments(desktoptest::entryValue(text, QStringLiteral("Exec"))),
+             (QStringList{throughLauncher ? launcher : path, QStringLiteral("%f")}));
+    QCOMPARE(linkTarget(launcher), throughLauncher ? path : QString());
+    QVERIFY(RemoveAppPaths());
+    QVERIFY(!QFileInfo(launcher).isSymLink());
+}
+
+void TestDesktopIntegration::installedIconIsNamedByTheTheme()
+{
+    QVERIFY(writeBytes(folders->path(QStringLiteral("prefix/share/icons/hicolor/48x48/apps/orvane.png")), "png"));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(folders->path(QStringLiteral("prefix/share"))));
+    QVERIFY(WriteAppPaths(program(), programFolder()));
+    qunsetenv("XDG_DATA_DIRS");
+    QCOMPARE(desktoptest::entryValue(fileBytes(entry()), QStringLiteral("Icon")), QStringLiteral("orvane"));
 }
 
 void TestDesktopIntegration::defaultSetAndGivenBack_data()
@@ -231,7 +300,7 @@ void TestDesktopIntegration::sharedTypeStaysWhileAnotherExtensionUsesIt()
     QVERIFY(UnassociateExtension(QStringLiteral("txt")));
     QVERIFY(IsExtensionAssociated(QStringLiteral("asc"), program()));
     QCOMPARE(defaultOf(QStringLiteral("text/plain")), QStringLiteral("orvane.desktop;other.desktop;"));
-    QCOMPARE(desktoptest::entryValue(fileBytes(entry()), QStringLiteral("MimeType")), QStringLiteral("text/plain;"));
+    QCOMPARE(desktoptest::entryValue(fileBytes(entry()), QStringLiteral("MimeType")), QStringLiteral("text/plain;text/x-nfo;"));
 
     QVERIFY(UnassociateExtension(QStringLiteral("asc")));
     QCOMPARE(fileBytes(mimeApps()), original);
@@ -250,7 +319,7 @@ void TestDesktopIntegration::unknownExtensionGetsATypeOfOurOwn()
     QVERIFY(declared.contains("<sub-class-of type=\"text/plain\"/>"));
     QVERIFY(!declared.contains("x-nfo"));
     QCOMPARE(desktoptest::entryValue(fileBytes(entry()), QStringLiteral("MimeType")),
-             QStringLiteral("text/x-nfo;text/x-orvane-diz;"));
+             QStringLiteral("text/plain;text/x-nfo;text/x-orvane-diz;"));
     QCOMPARE(defaultOf(QStringLiteral("text/x-orvane-diz")), QStringLiteral("orvane.desktop;"));
     QVERIFY(IsExtensionAssociated(QStringLiteral("diz"), program()));
     // The MIME database tool took the package in.
@@ -259,10 +328,49 @@ void TestDesktopIntegration::unknownExtensionGetsATypeOfOurOwn()
 
     QVERIFY(UnassociateExtension(QStringLiteral("diz")));
     QVERIFY(!QFileInfo::exists(package));
-    QCOMPARE(desktoptest::entryValue(fileBytes(entry()), QStringLiteral("MimeType")), QStringLiteral("text/x-nfo;"));
+    QCOMPARE(desktoptest::entryValue(fileBytes(entry()), QStringLiteral("MimeType")), QStringLiteral("text/plain;text/x-nfo;"));
     QVERIFY(defaultOf(QStringLiteral("text/x-orvane-diz")).isNull());
     if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty())
         QVERIFY(!QFileInfo::exists(folders->data() + QStringLiteral("/mime/text/x-orvane-diz.xml")));
+}
+
+void TestDesktopIntegration::extensionNoFileNameCarriesIsRefused_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("300 characters") << QString(300, QLatin1Char('x'));
+    QTest::newRow("slash") << QStringLiteral("a/b");
+}
+
+void TestDesktopIntegration::extensionNoFileNameCarriesIsRefused()
+{
+    QFETCH(QString, extension);
+    const QStringList before = folders->files();
+    QVERIFY(!AssociateExtension(extension, program()));
+    // Not even a key in the hive.
+    QVERIFY(!RegKeyExists(QStringLiteral("\\.") + extension, RegRoot::ClassesRoot));
+    QCOMPARE(folders->files(), before);
+}
+
+void TestDesktopIntegration::longestExtensionKeepsTheMimeDatabaseWorking()
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+    if (tool.isEmpty())
+        QFAIL("update-mime-database is missing: scripts/setup installs it (shared-mime-info)");
+    const QString longest(254, QLatin1Char('x'));
+    QVERIFY(AssociateExtension(longest, program()));
+    QVERIFY(AssociateExtension(QStringLiteral("diz"), program()));
+
+    QProcess update;
+    update.setProcessChannelMode(QProcess::MergedChannels);
+    update.start(tool, {folders->data() + QStringLiteral("/mime")});
+    QVERIFY(update.waitForFinished());
+    QVERIFY2(update.exitCode() == 0, update.readAll().constData());
+    // Both types compiled into the database, so .diz files are still known.
+    const QByteArray globs = fileBytes(folders->data() + QStringLiteral("/mime/globs2"));
+    QVERIFY(globs.contains(":text/x-orvane-diz:*.diz"));
+    QVERIFY(globs.contains(":*." + longest.toUtf8()));
+    QVERIFY(QFileInfo::exists(folders->data() + QStringLiteral("/mime/")
+                              + desktopintegration::mimeTypeForExtension(longest) + QStringLiteral(".xml")));
 }
 
 void TestDesktopIntegration::desktopSpecificListOverridesOurs()
@@ -307,12 +415,14 @@ void TestDesktopIntegration::entryLivesWhileSomethingNeedsIt()
     QVERIFY(UnassociateExtension(kNfo));
     QVERIFY(!QFileInfo::exists(entry()));
 
+    // The installed entry's types stay listed: ours hides it.
+    const QString installedTypes = QStringLiteral("text/plain;text/x-nfo;");
     QVERIFY(WriteAppPaths(program(), programFolder()));
-    QVERIFY(desktoptest::entryValue(fileBytes(entry()), QStringLiteral("MimeType")).isNull());
-    QVERIFY(AssociateExtension(kNfo, program()));
-    QVERIFY(UnassociateExtension(kNfo));
+    QCOMPARE(desktoptest::entryValue(fileBytes(entry()), QStringLiteral("MimeType")), installedTypes);
+    QVERIFY(AssociateExtension(QStringLiteral("diz"), program()));
+    QVERIFY(UnassociateExtension(QStringLiteral("diz")));
     QVERIFY(QFileInfo::exists(entry()));
-    QVERIFY(desktoptest::entryValue(fileBytes(entry()), QStringLiteral("MimeType")).isNull());
+    QCOMPARE(desktoptest::entryValue(fileBytes(entry()), QStringLiteral("MimeType")), installedTypes);
 
     QVERIFY(RemoveAppPaths());
     QVERIFY(!QFileInfo::exists(entry()));
@@ -519,13 +629,11 @@ void TestDesktopIntegration::everythingUndoneLeavesNothingBehind()
     QVERIFY(RemoveShellNewEntry(QStringLiteral("txt")));
     QVERIFY(RemoveAppPaths());
 
-    // What stays is the hive (its entries are the registry's business) and
-    // the caches the desktop's own tools keep.
+    // What stays is the hive (its entries are the registry's business); no
+    // MIME database or cache the desktop's tools made for our files.
     QStringList after;
     for (const QString &file : folders->files()) {
-        if (!file.startsWith(QLatin1String("config/orvane/registry.reg"))
-            && !file.startsWith(QLatin1String("data/mime/"))
-            && file != QLatin1String("data/applications/mimeinfo.cache"))
+        if (!file.startsWith(QLatin1String("config/orvane/registry.reg")))
             after << file;
     }
     QCOMPARE(after, before);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: command_line.sh ORVANE; runs inside an X server (xvfb-run). The real
+# Usage: command_line.sh ORVANE; runs inside an X server (tests/x_server.sh). The real
 # program with arguments that Qt or a loose parser would take for something
 # else: a file named "-reverse" given by its relative name opens, "-- -x.txt"
 # opens "-x.txt", a name that is no UTF-8 opens nothing (an error box, never

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: export_png.sh ORVANE FILE; runs inside an X server (xvfb-run).
+# Usage: export_png.sh ORVANE FILE; runs inside an X server (tests/x_server.sh).
 # `orvane --export-png` maps no window on the display it is given, writes the
 # same picture there as without any display, and refuses a missing file.
 set -u

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: find_replace.sh ORVANE; runs inside an X server (xvfb-run). Opens a
+# Usage: find_replace.sh ORVANE; runs inside an X server (tests/x_server.sh). Opens a
 # file in the real program, finds a word with Ctrl+F and Enter, closes the Find
 # window with Escape, types a replacement over the found word, saves with
 # Ctrl+S and checks the file's bytes: exactly that word replaced.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Usage: language_menu.sh ORVANE; runs inside an X server and a D-Bus session
-# (xvfb-run ... dbus-run-session). Starts the real program with the locale
+# (tests/x_server.sh ... dbus-run-session). Starts the real program with the locale
 # de_DE and the German language file beside it, and reads its menu bar from
 # the accessibility tree: the menus read German, and the Help menu, opened
 # with Alt+H, shows the localization item. Then the same with the C locale:

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: large_file.sh ORVANE; runs inside an X server (xvfb-run). Opens a
+# Usage: large_file.sh ORVANE; runs inside an X server (tests/x_server.sh). Opens a
 # file of several megabytes in the real program (block art bytes, a line of
 # 2.5 MB, many short lines), switches word wrap on and goes to the end, types
 # a character and takes it back, saves with Ctrl+S and checks that the file's

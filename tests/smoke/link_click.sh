@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: link_click.sh ORVANE; runs inside an X server (xvfb-run). Opens a file
+# Usage: link_click.sh ORVANE; runs inside an X server (tests/x_server.sh). Opens a file
 # full of one link in the real program, Ctrl+clicks on it and checks that the
 # desktop's opener (a stand-in xdg-open first on PATH, recording its
 # arguments) was handed exactly the expected URL and nothing else: a web URL

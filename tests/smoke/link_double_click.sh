@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: link_double_click.sh ORVANE; runs inside an X server (xvfb-run). With
+# Usage: link_double_click.sh ORVANE; runs inside an X server (tests/x_server.sh). With
 # links followed on a single click, a double click on a URL at the very top
 # left of the text (where the second release lies within a click's distance
 # of the point a release leaves behind) hands the URL to the desktop's opener

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: nfo_glyphs.sh ORVANE CHECKER; runs inside an X server (xvfb-run).
+# Usage: nfo_glyphs.sh ORVANE CHECKER; runs inside an X server (tests/x_server.sh).
 # Opens an NFO of 16 lines in the real program, line r holding "[" + byte +
 # "]" for the bytes 16r to 16r + 15 (NUL, tab, LF and CR as spaces, as a text
 # file cannot hold them in a cell), takes a screenshot of the screen with xwd

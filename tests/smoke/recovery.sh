@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: recovery.sh ORVANE; runs inside an X server (xvfb-run). Types into a
+# Usage: recovery.sh ORVANE; runs inside an X server (tests/x_server.sh). Types into a
 # file in the real program, waits for its recovery copy and kills the program
 # with SIGKILL. Started again on the same file, the program must ask (a box
 # named "Orvane" over "note.txt - Orvane"); Yes brings the typed text back as

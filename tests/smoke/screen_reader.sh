@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Usage: screen_reader.sh ORVANE FILE; runs inside an X server and a D-Bus
-# session (xvfb-run ... dbus-run-session). Opens FILE in the real program and
+# session (tests/x_server.sh ... dbus-run-session). Opens FILE in the real program and
 # reads the editor as a screen reader does, through the accessibility tree:
 # a text object with the EditableText interface holds the document's text
 # (its line breaks as single '\n'), its caret follows Ctrl+End, the caret

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Usage: smoke.sh [--edit] TITLE ORVANE [ARGS...]; runs inside an X server
-# (xvfb-run). Waits for a window whose title is exactly TITLE, checks that the
+# (tests/x_server.sh). Waits for a window whose title is exactly TITLE, checks that the
 # X window's names (WM_NAME, _NET_WM_NAME), which the title bar and the task bar
 # show, are exactly TITLE, and closes the program with Ctrl+Q.
 # --edit: first types into the window; its names must then read TITLE followed
