@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: editor_faults.sh ORVANE; runs inside an X server (xvfb-run). Two
+# Usage: editor_faults.sh ORVANE; runs inside an X server (x_server.sh). Two
 # faults of the editor on the real program, under word wrap in a 400 x 300
 # window:
 # - page moves from under a row that ends without a space (a tab alone on a
