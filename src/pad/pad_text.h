@@ -139,6 +139,8 @@ private:
     // or redo), none for new text; removedFrom: where the removed text came in.
     Change apply(qsizetype position, qsizetype removeLength, QStringView text, QStringView removed,
                  const Origins *from = nullptr, Origins *removedFrom = nullptr, qint64 *insertedFrom = nullptr);
+    // The index of the run that starts at position, splitting one there.
+    std::size_t splitOriginsAt(qsizetype position);
     Origins takeOrigins(qsizetype position, qsizetype length);
     void putOrigins(qsizetype position, const Origins &inserted);
     bool canMergeInto() const;

@@ -29,16 +29,12 @@ PadText::Change PadText::replace(qsizetype position, qsizetype removeLength, QSt
 
 // ---------------------------------------------------------------- origins
 
-PadText::Origins PadText::takeOrigins(qsizetype position, qsizetype length)
+std::size_t PadText::splitOriginsAt(qsizetype position)
 {
-    Origins taken;
-    if (length <= 0)
-        return taken;
     qsizetype at = 0;
     std::size_t i = 0;
     while (i < origins.size() && at + origins[i].length <= position)
         at += origins[i++].length;
-    // Split the run the range starts in, then take whole runs.
     if (i < origins.size() && at < position) {
         const Origin head{position - at, origins[i].at};
         origins[i].at += head.length;
@@ -46,6 +42,15 @@ PadText::Origins PadText::takeOrigins(qsizetype position, qsizetype length)
         origins.insert(origins.begin() + std::ptrdiff_t(i), head);
         ++i;
     }
+    return i;
+}
+
+PadText::Origins PadText::takeOrigins(qsizetype position, qsizetype length)
+{
+    Origins taken;
+    if (length <= 0)
+        return taken;
+    std::size_t i = splitOriginsAt(position);
     const std::size_t first = i;
     qsizetype left = length;
     while (i < origins.size() && left > 0) {
@@ -73,17 +78,7 @@ void PadText::putOrigins(qsizetype position, const Origins &inserted)
 {
     if (inserted.empty())
         return;
-    qsizetype at = 0;
-    std::size_t i = 0;
-    while (i < origins.size() && at + origins[i].length <= position)
-        at += origins[i++].length;
-    if (i < origins.size() && at < position) {
-        const Origin head{position - at, origins[i].at};
-        origins[i].at += head.length;
-        origins[i].length -= head.length;
-        origins.insert(origins.begin() + std::ptrdiff_t(i), head);
-        ++i;
-    }
+    const std::size_t i = splitOriginsAt(position);
     origins.insert(origins.begin() + std::ptrdiff_t(i), inserted.begin(), inserted.end());
     // Join neighbours that came in together, around what came in.
     const std::size_t last = i + inserted.size() - 1;

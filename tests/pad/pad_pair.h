@@ -31,8 +31,11 @@ struct PadPair {
     QPlainTextEdit edit;
     PadView view;
 
-    PadPair(const QString &text, bool wrap, const QFont &font = testFont(), QSize size = QSize(300, 400))
+    PadPair(const QString &text, bool wrap, const QFont &font = testFont(), QSize size = QSize(300, 400),
+            qreal tabStop = 80)
     {
+        edit.setTabStopDistance(tabStop);
+        view.setTabStopDistance(tabStop);
         edit.setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
         if (wrap) {
             edit.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -3,6 +3,7 @@
 // must end, edits under word wrap that must show every line below them, and
 // long grapheme clusters that must move and delete as one.
 #include "pad/pad_view.h"
+#include "pad_pair.h"
 #include "pad_test_support.h"
 
 #include <QScrollBar>
@@ -82,8 +83,9 @@ void TestPadFaults::movesEnd()
     QFETCH(int, start);
     QFETCH(QStringList, keys);
 
-    ViewPair pair(text, size, true);
-    QVERIFY(pair.shown);
+    PadPair pair(text, true, testFont(), size);
+    if (QTest::currentTestFailed())
+        return;
     focus(&pair.edit);
     focus(&pair.view);
     QTextCursor cursor = pair.edit.textCursor();
@@ -188,8 +190,9 @@ void TestPadFaults::longClustersStayWhole()
     QFETCH(int, start);
     QFETCH(QStringList, keys);
 
-    ViewPair pair(text, QSize(400, 300), wrap);
-    QVERIFY(pair.shown);
+    PadPair pair(text, wrap, testFont(), QSize(400, 300));
+    if (QTest::currentTestFailed())
+        return;
     QTextCursor cursor = pair.edit.textCursor();
     cursor.setPosition(start);
     pair.edit.setTextCursor(cursor);

@@ -15,6 +15,7 @@
 // replayed by replaysFoundCases (ORVANE_RANDOM_CASES=file replays another
 // table; ORVANE_RANDOM_VERBOSE=1 prints both widgets' state at each step).
 #include "pad/pad_view.h"
+#include "pad_pair.h"
 #include "pad_test_support.h"
 
 #include <QFile>
@@ -188,14 +189,14 @@ void applyStep(QAbstractScrollArea *widget, const QString &step)
         QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, ends.value(1));
     } else if (kind == QLatin1String("resize")) {
         const QPoint size = pointsOf(argument).value(0);
-        widget->resize(size.x(), size.y());
+        widget->setFixedSize(size.x(), size.y());
     }
     QApplication::processEvents();
 }
 
 // Where the rows of both start, for the verbose output: "start/start", a
 // star where they differ.
-QString rowsOf(ViewPair &pair)
+QString rowsOf(PadPair &pair)
 {
     QStringList starts;
     for (QTextBlock block = pair.edit.document()->firstBlock(); block.isValid(); block = block.next()) {
@@ -222,8 +223,8 @@ QString rowsOf(ViewPair &pair)
 // differ, as "step n (what): difference", or empty when none does.
 QString replay(const Case &c, StepWatchdog &watchdog, const QString &label)
 {
-    ViewPair pair(c.text, c.size, c.wrap, testFont(), c.tabStop);
-    if (!pair.shown)
+    PadPair pair(c.text, c.wrap, testFont(), c.size, c.tabStop);
+    if (QTest::currentTestFailed())
         return QStringLiteral("windows not shown");
     focus(&pair.edit);
     focus(&pair.view);
