@@ -427,6 +427,10 @@ void PadView::keyPressEvent(QKeyEvent *e)
             if (pad.at(from).isLowSurrogate() && from > 0 && pad.at(from - 1).isHighSurrogate())
                 --from;
             removeRange(from, caret, Merge::Backspace);
+        } else {
+            // As QPlainTextEdit, the key takes the caret's x anew even where
+            // it has nothing to delete.
+            stickyX = geo.caretX(caret);
         }
     };
     const auto deleteNext = [&] {
@@ -434,6 +438,8 @@ void PadView::keyPressEvent(QKeyEvent *e)
             replaceSelection(QStringView(), Merge::None);
         else if (caret < pad.size())
             removeRange(caret, nextGrapheme(pad, caret), Merge::Delete);
+        else
+            stickyX = geo.caretX(caret);
     };
 
     if (e->key() == Qt::Key_Backspace && !(e->modifiers() & ~Qt::ShiftModifier)) {
