@@ -344,21 +344,15 @@ void PadView::ensureVisibleRow(int line, int sub)
         setTopBlock(top->line, top->row);
 }
 
-void PadView::ensureCaretRowVisible()
-{
-    const QRect visible = viewport()->rect();
-    const QRect r = cursorRect();
-    if (r.top() < visible.top() || r.bottom() > visible.bottom()) {
-        const int line = pad.lineOf(caret);
-        ensureVisibleRow(line, geo.subOf(line, caret - pad.lineStart(line)));
-    }
-}
-
 void PadView::ensureCursorVisible()
 {
     const QRect visible = viewport()->rect();
-    ensureCaretRowVisible();
-    const QRect r = cursorRect();
+    QRect r = cursorRect();
+    if (r.top() < visible.top() || r.bottom() > visible.bottom()) {
+        const int line = pad.lineOf(caret);
+        ensureVisibleRow(line, geo.subOf(line, caret - pad.lineStart(line)));
+        r = cursorRect();
+    }
     if (!geo.wrap() && (r.left() < visible.left() || r.right() > visible.right())) {
         const int x = r.center().x() + horizontalScrollBar()->value() - visible.width() / 2;
         horizontalScrollBar()->setValue(x);

@@ -174,7 +174,6 @@ private:
     void setTopRow(int row);
     void setTopBlock(int line, int sub);
     void ensureVisibleRow(int line, int sub);
-    void ensureCaretRowVisible(); // up or down only
     void scrollPage(bool down, qreal *lastY);
     void pageUpDown(bool down, bool keep);
     int scrollX() const;

@@ -31,6 +31,9 @@ void PadView::mousePressEvent(QMouseEvent *event)
     const qsizetype oldAnchor = anchor;
     const QPoint point = event->position().toPoint();
     const qsizetype at = hitAt(point);
+    // A press on the selection is where QPlainTextEdit would start dragging
+    // it: it sets the caret only on the release, and scrolls for neither.
+    const bool onSelection = hasSelection() && at >= std::min(caret, anchor) && at <= std::max(caret, anchor);
     if (!(event->modifiers() & Qt::ShiftModifier)) {
         setCaret(at, at);
         wordFrom = wordTo = -1;
@@ -40,10 +43,10 @@ void PadView::mousePressEvent(QMouseEvent *event)
         setCaret(anchor, at);
     }
     dragging = true;
-    // As QPlainTextEdit, an editable view brings a row it was clicked in
-    // wholly into view (not sideways); a drag then scrolls only past the edge.
-    if (!readOnly)
-        ensureCaretRowVisible();
+    // As QPlainTextEdit, an editable view brings the caret a click put
+    // wholly into view; a drag then scrolls only past the edge.
+    if (!readOnly && !onSelection)
+        ensureCursorVisible();
     restartBlink();
     afterUserAction(oldCaret, oldAnchor);
     event->accept();
