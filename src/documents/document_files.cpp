@@ -127,15 +127,19 @@ struct NoBulk {
     qsizetype operator()(qsizetype, qsizetype, char16_t *) const { return 0; }
 };
 
+void prefaultForWriting(void *data, qsizetype bytes);
+
+// `fresh` says that `out` is new memory: it is faulted in a step ahead of the
+// writing, so that it grows only as fast as the source's pages go back.
 template <typename Read, typename Bulk = NoBulk>
 qsizetype convertLines(qsizetype n, Read read, char16_t *out, DocumentLines *lines, bool &nul,
-                       ReleasableBytes *storage = nullptr, Bulk bulk = Bulk())
+                       ReleasableBytes *storage = nullptr, Bulk bulk = Bulk(), bool fresh = false)
 {
     qsizetype i = 0;
     qsizetype w = 0;
     qsizetype lineStart = 0;
     qsizetype firstTab = -1;
-    qsizetype nextRelease = storage ? kReleaseStep : n;
+    qsizetype nextRelease = storage || fresh ? 0 : n;
     const auto endLine = [&](qsizetype end) {
         if (!lines->measure)
             return;
@@ -146,8 +150,11 @@ qsizetype convertLines(qsizetype n, Read read, char16_t *out, DocumentLines *lin
         lines->longest = std::max(lines->longest, columns);
     };
     while (i < n) {
-        if (storage && i >= nextRelease) {
-            storage->releaseBefore(i - 1);
+        if (i >= nextRelease) {
+            if (storage && i > 0)
+                storage->releaseBefore(i - 1);
+            if (fresh)
+                prefaultForWriting(out + w, std::min(kReleaseStep, n - i) * qsizetype(sizeof(char16_t)));
             nextRelease = i + kReleaseStep;
         }
         // Ordinary characters, nearly all of them, in a loop of their own:
@@ -287,9 +294,8 @@ DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding,
         const auto *src = reinterpret_cast<const uchar *>(bytes.constData());
         result.text = QString(bytes.size(), Qt::Uninitialized);
         char16_t *d = reinterpret_cast<char16_t *>(result.text.data());
-        prefaultForWriting(d, bytes.size() * qsizetype(sizeof(char16_t)));
         result.text.truncate(convertLines(bytes.size(), [src, table](qsizetype i) { return table[src[i]]; },
-                                          d, lines, hasNul, storage, AsciiBulk(src, table)));
+                                          d, lines, hasNul, storage, AsciiBulk(src, table), true));
     } else {
         bool valid = true;
         result.text = decodeBytes(bytes, used, &valid);
