@@ -13,9 +13,13 @@
 set -u
 program=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvane-launch.XXXXXX")
-pids=()
+# Only what still runs as our job is stopped: a process already waited for
+# has given its number back, and the system may have handed it to another
+# process since (another test's X server, say).
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  local running
+  running=$(jobs -p)
+  [ -n "$running" ] && kill $running 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -57,7 +61,6 @@ close_window() {
 first_start() {
   "$1" &
   local pid=$! window
-  pids+=("$pid")
   window=$(window_titled Orvane)
   close_window "$window" "$pid"
   wait "$pid" || fail "the first start of $1 ended with status $?"
@@ -75,7 +78,6 @@ printf 'second\r\n' >"$work/second.nfo"
 # ---- the program's window ----
 "$program" &
 pid=$!
-pids+=("$pid")
 window=$(window_titled Orvane)
 sizes=$(xprop -id "$window" -notype _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
 # Qt hands the window manager the sizes up to 128 pixels.
@@ -109,7 +111,6 @@ xdg-mime default orvane.desktop text/x-nfo || fail "xdg-mime default failed"
 # Generic xdg-open waits for the program it started.
 xdg-open "$work/first.nfo" &
 opener=$!
-pids+=("$opener")
 window=$(window_titled "first.nfo - Orvane")
 [ "$(window_program "$window")" = "$(readlink -f "$program")" ] || fail "xdg-open started $(window_program "$window")"
 close_window "$window" "$(xdotool getwindowpid "$window")"
@@ -137,7 +138,6 @@ through_copy() {
   xdg-mime default orvane.desktop text/x-nfo || fail "xdg-mime default failed"
   xdg-open "$work/first.nfo" &
   opener=$!
-  pids+=("$opener")
   window=$(window_titled "first.nfo - Orvane")
   [ "$(window_program "$window")" = "$folder/orvane" ] || fail "xdg-open started $(window_program "$window")"
   close_window "$window" "$(xdotool getwindowpid "$window")"
