@@ -143,8 +143,10 @@ public:
     void FormDestroy();
     void EvaluateCommandLine(const QStringList &arguments);
     // A file named on the command line that is at least this large opens
-    // once the window is up, so that its progress shows.
-    static constexpr qint64 LoadAfterShowBytes = qint64(4) << 20;
+    // once the window is up, so that its progress shows. Below it a load
+    // takes less than the second paint that showing first would cost (about
+    // 25 ms at the decoding speed of a single-byte page).
+    static constexpr qint64 LoadAfterShowBytes = qint64(12) << 20;
 
     // ---- commands ----
     void New1Click();
