@@ -204,13 +204,10 @@ void TMemoPad::forEachTextPiece(const std::function<void(QStringView)> &visit) c
 void TMemoPad::setText(QString text)
 {
     // Lines break at CR LF, lone CR and lone LF only, converted in the text's
-    // own memory; a large text reports its progress as it goes.
-    const qsizetype total = text.size();
-    const bool report = total > TextPiece;
-    if (report)
-        emit workStarted();
+    // own memory.
     if (text.contains(QLatin1Char('\r'))) {
         QChar *d = text.data();
+        const qsizetype total = text.size();
         qsizetype kept = 0;
         for (qsizetype i = 0; i < total; ++i) {
             QChar c = d[i];
@@ -220,23 +217,15 @@ void TMemoPad::setText(QString text)
                 c = QLatin1Char('\n');
             }
             d[kept++] = c;
-            if (report && (i + 1) % TextPiece == 0)
-                emit workProgress(i + 1, total);
         }
         text.truncate(kept);
-    } else if (report) {
-        for (qsizetype done = TextPiece; done < total; done += TextPiece)
-            emit workProgress(done, total);
     }
-    setPlainText(std::move(text));
-    if (report) {
-        emit workProgress(total, total);
-        emit workFinished();
-    }
+    setText(std::move(text), {});
 }
 
 void TMemoPad::setText(QString text, std::vector<qsizetype> lineStarts)
 {
+    // A large text reports its progress in steps.
     const qsizetype total = text.size();
     const bool report = total > TextPiece;
     if (report) {

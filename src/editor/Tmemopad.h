@@ -73,6 +73,7 @@ public:
     void setText(QString text);
     // A text whose breaks are LF already, with its line starts as the loader
     // found them (0, then the position after each LF): no walk over the text.
+    // Empty starts are found by the store.
     void setText(QString text, std::vector<qsizetype> lineStarts);
     int textLength() const; // in units, O(1)
     // The text as the store keeps it (LF breaks), in at most two pieces, in
