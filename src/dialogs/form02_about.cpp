@@ -33,11 +33,9 @@ TformAbout::TformAbout(QWidget *parent)
         return created;
     };
     TheIcon = label("TheIcon", true);
-    QIcon icon = QApplication::windowIcon();
-    if (icon.isNull())
-        icon = QIcon::fromTheme(QStringLiteral("orvane"),
-                                style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    TheIcon->setPixmap(icon.pixmap(48, 48));
+    // The picture comes when the box first shows: the program's icon is set
+    // only once the main window has painted. Its place is kept meanwhile.
+    TheIcon->setMinimumSize(48, 48);
     programLabel = label("programLabel", true);
     QFont bold = programLabel->font();
     bold.setBold(true);
@@ -126,6 +124,13 @@ void TformAbout::ApplyAddresses()
 
 void TformAbout::FormShow()
 {
+    if (TheIcon->pixmap().isNull()) {
+        QIcon icon = QApplication::windowIcon();
+        if (icon.isNull())
+            icon = QIcon::fromTheme(QStringLiteral("orvane"),
+                                    style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+        TheIcon->setPixmap(icon.pixmap(48, 48));
+    }
     ApplyAddresses();
     TheIcon->setToolTip(programPath);
     programLabel->setText(QStringLiteral("Orvane ") + programVersion);

@@ -373,7 +373,36 @@ bool TformMain::FormCloseQuery()
 
 void TformMain::FormDestroy()
 {
+    RunAfterFirstPaint();
     RemoveFonts();
+}
+
+void TformMain::AfterFirstPaint(std::function<void()> task)
+{
+    if (firstPaintDone) {
+        task();
+        return;
+    }
+    afterFirstPaint.push_back(std::move(task));
+}
+
+void TformMain::RunAfterFirstPaint()
+{
+    firstPaintDone = true;
+    // A task may queue another, which then runs at once.
+    std::vector<std::function<void()>> tasks;
+    tasks.swap(afterFirstPaint);
+    for (const auto &task : tasks)
+        task();
+}
+
+void TformMain::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    // The window paints before its children: the tasks wait until the whole
+    // picture is on the screen.
+    if (!firstPaintDone && !afterFirstPaint.empty())
+        QTimer::singleShot(0, this, &TformMain::RunAfterFirstPaint);
 }
 
 // ---- commands ----

@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "art/sauce.h"
 #include "documents/image_export.h"
@@ -394,13 +396,22 @@ public:
     void ShowBackgroundWork(qint64 done, qint64 total);
     bool IsWorking() const { return workDepth > 0; }
 
+    // Work the first picture does not need (the first start's desktop
+    // setup, the window icon) runs once the window has painted, or at the
+    // latest when the window goes; once it has painted, at once.
+    void AfterFirstPaint(std::function<void()> task);
+    void RunAfterFirstPaint();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
+    std::vector<std::function<void()>> afterFirstPaint;
+    bool firstPaintDone = false;
     QElapsedTimer workClock;
     QElapsedTimer backgroundClock;
     int workDepth = 0;

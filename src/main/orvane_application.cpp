@@ -58,11 +58,15 @@ void ConfigureApplication(QApplication &app)
     app.setApplicationVersion(QStringLiteral("1.63"));
     // The desktop matches the windows to the entry of this id and shows its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("orvane"));
+    app.setStyle(new HintTimingStyle);
+}
+
+void SetProgramIcon()
+{
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/desktop/icons/orvane-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
-    app.setStyle(new HintTimingStyle);
 }
 
 void SetHintPause(int milliseconds) { hintPause() = milliseconds; }

@@ -22,6 +22,10 @@ inline constexpr int kDialogHintPause = 600;
 void SetHintPause(int milliseconds);
 int HintPause();
 
-// Sets the application title, the desktop entry and icon the windows name,
-// and the tooltip timings.
+// Sets the application title, the desktop entry the windows name, and the
+// tooltip timings.
 void ConfigureApplication(QApplication &app);
+
+// Gives every window the program's icon. Decoding its sizes and handing them
+// to the window manager takes milliseconds, so it waits for the first paint.
+void SetProgramIcon();

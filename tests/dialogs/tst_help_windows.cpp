@@ -6,6 +6,7 @@
 #include "dialogs/form06_readMe.h"
 #include "dialogs/program_addresses.h"
 #include "main/form01_main.h"
+#include "main/orvane_application.h"
 #include "messages/message_table.h"
 #include "platform/codecs.h"
 #include "support/main_window_test.h"
@@ -117,14 +118,21 @@ void TestHelpWindows::aboutShowsVersionAndPath()
     TformMain window(args());
     TformAbout about(&window);
     window.formAbout = &about;
+    // The program's icon, set once the main window has painted.
+    SetProgramIcon();
     QString caption, hint, maker;
+    QImage picture;
     WhenModalShows<TformAbout>([&](TformAbout *box) {
         caption = box->programLabel->text();
         hint = box->TheIcon->toolTip();
         maker = box->Label12->text();
+        picture = box->TheIcon->pixmap().toImage();
         box->reject();
     });
     window.About1->trigger();
+    QCOMPARE(picture.size(), QSize(48, 48));
+    QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32),
+             QImage(QStringLiteral(":/desktop/icons/orvane-48.png")).convertToFormat(QImage::Format_ARGB32));
     QCOMPARE(caption, QStringLiteral("Orvane 1.63"));
     QCOMPARE(hint, window.programPath);
     QCOMPARE(hint, dir->filePath(QStringLiteral("orvane")));

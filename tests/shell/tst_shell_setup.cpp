@@ -32,6 +32,7 @@ private slots:
     void cleanup();
     void versionChange_data();
     void versionChange();
+    void desktopWaitsForTheFirstPaint();
 
 private:
     std::unique_ptr<ShellFolders> folders;
@@ -93,6 +94,25 @@ void TestShellSetup::versionChange()
         QCOMPARE(folder, folders->path(QStringLiteral("program/")));
     }
     QCOMPARE(QFileInfo::exists(entry()), setupRuns);
+    QVERIFY(boxes->shown.isEmpty());
+}
+
+void TestShellSetup::desktopWaitsForTheFirstPaint()
+{
+    // First start: the window shows before the desktop's entries are written.
+    TformMain form({program()});
+    QVERIFY(!QFileInfo::exists(entry()));
+    QString appPath;
+    QVERIFY(!RegReadString(kAppPaths, QString(), RegRoot::LocalMachine, appPath));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(QFileInfo::exists(entry()));
+    QVERIFY(RegReadString(kAppPaths, QString(), RegRoot::LocalMachine, appPath));
+    QCOMPARE(appPath, program());
+    // Later work of that kind no longer waits.
+    bool ran = false;
+    form.AfterFirstPaint([&ran] { ran = true; });
+    QVERIFY(ran);
     QVERIFY(boxes->shown.isEmpty());
 }
 

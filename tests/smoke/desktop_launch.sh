@@ -79,14 +79,22 @@ printf 'second\r\n' >"$work/second.nfo"
 "$program" &
 pid=$!
 window=$(window_titled Orvane)
-sizes=$(xprop -id "$window" -notype _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
-# Qt hands the window manager the sizes up to 128 pixels.
-for size in 16 32 48 64 128; do
-  case "$sizes" in
-    *"Icon ($size x $size)"*) ;;
-    *) fail "the window does not carry the program's icon at $size pixels: $sizes" ;;
-  esac
+# The icon follows the window's first paint; Qt hands the window manager the
+# sizes up to 128 pixels.
+missing=
+for _ in $(seq 1 100); do
+  sizes=$(xprop -id "$window" -notype _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+  missing=
+  for size in 16 32 48 64 128; do
+    case "$sizes" in
+      *"Icon ($size x $size)"*) ;;
+      *) missing="$missing $size" ;;
+    esac
+  done
+  [ -z "$missing" ] && break
+  sleep 0.1
 done
+[ -z "$missing" ] || fail "the window does not carry the program's icon at$missing pixels: $sizes"
 close_window "$window" "$pid"
 wait "$pid"
 entry=$XDG_DATA_HOME/applications/orvane.desktop
