@@ -18,6 +18,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <utility>
+
 TformMain::TformMain(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent)
 {
@@ -373,27 +375,30 @@ bool TformMain::FormCloseQuery()
 
 void TformMain::FormDestroy()
 {
-    RunAfterFirstPaint();
+    if (!firstPaintDone) {
+        firstPaintDone = true;
+        for (const auto &[task, unpainted] : std::exchange(afterFirstPaint, {}))
+            if (unpainted == Unpainted::Run)
+                task();
+    }
     RemoveFonts();
 }
 
-void TformMain::AfterFirstPaint(std::function<void()> task)
+void TformMain::AfterFirstPaint(std::function<void()> task, Unpainted unpainted)
 {
     if (firstPaintDone) {
         task();
         return;
     }
-    afterFirstPaint.push_back(std::move(task));
+    afterFirstPaint.emplace_back(std::move(task), unpainted);
 }
 
 void TformMain::RunAfterFirstPaint()
 {
     firstPaintDone = true;
     // A task may queue another, which then runs at once.
-    std::vector<std::function<void()>> tasks;
-    tasks.swap(afterFirstPaint);
-    for (const auto &task : tasks)
-        task();
+    for (const auto &entry : std::exchange(afterFirstPaint, {}))
+        entry.first();
 }
 
 void TformMain::paintEvent(QPaintEvent *event)

@@ -397,10 +397,13 @@ public:
     bool IsWorking() const { return workDepth > 0; }
 
     // Work the first picture does not need (the first start's desktop
-    // setup, the window icon) runs once the window has painted, or at the
-    // latest when the window goes; once it has painted, at once.
-    void AfterFirstPaint(std::function<void()> task);
+    // setup, the window icon, the other windows) runs once the window has
+    // painted; once it has painted, at once. Work that must not be lost also
+    // runs when the window goes unpainted.
+    enum class Unpainted { Run, Skip };
+    void AfterFirstPaint(std::function<void()> task, Unpainted unpainted = Unpainted::Run);
     void RunAfterFirstPaint();
+    bool FirstPaintDone() const { return firstPaintDone; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -410,7 +413,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    std::vector<std::function<void()>> afterFirstPaint;
+    std::vector<std::pair<std::function<void()>, Unpainted>> afterFirstPaint;
     bool firstPaintDone = false;
     QElapsedTimer workClock;
     QElapsedTimer backgroundClock;

@@ -27,7 +27,7 @@ int RunProgram(QApplication &app, const FormsFactory &createForms)
         LoadLanguageAtStart(app, LongPathName(arguments[0]), QLocale::system().name());
 
         AppForms forms = createForms(arguments);
-        forms.main->AfterFirstPaint(&SetProgramIcon);
+        forms.main->AfterFirstPaint(&SetProgramIcon, TformMain::Unpainted::Skip);
         forms.main->show();
         app.exec();
     } catch (const std::exception &error) {

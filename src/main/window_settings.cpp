@@ -29,15 +29,15 @@ void TformMain::RunInitialSetup()
         // Dozens of values: one write of the hive instead of one each.
         const auto batch = RegBatchChanges();
         store->RunStoreInitialSetup();
+        // Then the override is written again, so a program that moved keeps
+        // its language from the next start on. The result is not shown.
+        ApplyLanguageChoice();
     }
     // The desktop's entries (written and indexed, some milliseconds) wait
     // until the window shows; nothing before that reads them.
     AfterFirstPaint([this] {
         const auto batch = RegBatchChanges();
         RunShellInitialSetup(programPath, programFolder, SettingIsOn(settings().shellNewTxtFile));
-        // Last step: the override is written again, so a program that moved
-        // keeps its language from the next start on. The result is not shown.
-        ApplyLanguageChoice();
     });
 }
 

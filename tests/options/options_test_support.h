@@ -49,6 +49,10 @@ protected:
         form.show();
         if (!QTest::qWaitForWindowExposed(&form))
             qWarning("main window not exposed");
+        // The first start's desktop setup follows the first paint; what the
+        // tests read of the hive comes after it.
+        if (!QTest::qWaitFor([&form] { return form.FirstPaintDone(); }))
+            qWarning("main window not painted");
         return forms;
     }
 
