@@ -3,6 +3,10 @@
 #include "main/program_entry.h"
 #include "support/scripted_seams.h"
 
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QToolButton>
 #include <QtTest>
 
 #include <stdexcept>
@@ -28,6 +32,7 @@ private slots:
     void startupExceptionIsShownAndEndsNormally_data();
     void startupExceptionIsShownAndEndsNormally();
     void normalRunShowsTheMainWindow();
+    void menuBarExtensionKeepsTheStylesIcon();
 };
 
 void TestExceptions::escapingExceptionIsShownAndProgramGoesOn()
@@ -111,6 +116,33 @@ void TestExceptions::normalRunShowsTheMainWindow()
     QCOMPARE(code, 0);
     QVERIFY(shown);
     QVERIFY(boxes.shown.isEmpty());
+}
+
+void TestExceptions::menuBarExtensionKeepsTheStylesIcon()
+{
+    // The program's style looks the extension button's icon up only when it
+    // is drawn; the picture is still the base style's own.
+    QMainWindow window;
+    for (int i = 0; i < 12; ++i)
+        window.menuBar()->addMenu(QStringLiteral("Menu number %1").arg(i));
+    auto *button = window.menuBar()->findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"));
+    QVERIFY(button);
+    const auto *proxy = qobject_cast<const QProxyStyle *>(QApplication::style());
+    QVERIFY(proxy);
+    for (const int size : {16, 24, 32}) {
+        const QImage own = proxy->baseStyle()
+                               ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, button)
+                               .pixmap(size, size)
+                               .toImage();
+        QVERIFY(!own.isNull());
+        QCOMPARE(button->icon().pixmap(size, size).toImage(), own);
+    }
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(button->isVisible());
+    const QImage shown = button->grab().toImage();
+    QVERIFY(!shown.isNull());
 }
 
 int main(int argc, char *argv[])
