@@ -216,7 +216,12 @@ void TformMain::SetCurrentDocument(const QString &path, TextEncoding encoding)
     UpdateTitle();
     PrepareSaveDialog();
     if (path != kNoFile) {
-        AddRecentFile(path);
+        // The command line's file: the list's write (synced to the disk)
+        // waits until the window shows.
+        if (constructing)
+            AfterFirstPaint([this, path] { AddRecentFile(path); });
+        else
+            AddRecentFile(path);
         Reopen1->setEnabled(true);
     } else {
         Reopen1->setEnabled(false);

@@ -74,6 +74,7 @@ TformMain::TformMain(const QStringList &arguments, QWidget *parent)
     // A file that loads after the window shows names the window already.
     if (openAfterShow)
         setWindowTitle(TitleFor(commandLine.file, false));
+    constructing = false;
 }
 
 TformMain::~TformMain()

@@ -111,6 +111,7 @@ public:
     // once documents can be loaded.
     CommandLineRequest commandLine;
     bool openAfterShow = false; // the command line's file loads once the window shows
+    bool constructing = true;   // until the constructor has run
 
     // ---- settings (settings/, applied in main/window_settings.cpp) ----
     std::unique_ptr<SettingsStore> store;

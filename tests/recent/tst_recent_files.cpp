@@ -69,6 +69,8 @@ private slots:
     void cleanup();
     void menuShowsStoredEntries();
     void addMovesEntryToTop();
+    void commandLineFileJoinsOnceTheWindowShows_data();
+    void commandLineFileJoinsOnceTheWindowShows();
     void listSize_data();
     void listSize();
     void removeClosesTheGap();
@@ -118,6 +120,38 @@ void TestRecentFiles::addMovesEntryToTop()
     const QStringList added{"/new", "/p4", "/p0", "/p1", "/p2", "/p3"};
     QCOMPARE(storedSlots(), added);
     QCOMPARE(shownCaptions(form), added);
+}
+
+void TestRecentFiles::commandLineFileJoinsOnceTheWindowShows_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("shown") << true;
+    QTest::newRow("closed before it painted") << false;
+}
+
+void TestRecentFiles::commandLineFileJoinsOnceTheWindowShows()
+{
+    QFETCH(bool, shown);
+    seed({"/p0"});
+    const QString file = dir->filePath(QStringLiteral("start.nfo"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("art\r\n");
+    out.close();
+    {
+        TformMain form({args().first(), file});
+        QCOMPARE(form.currentFile, file);
+        // The list's write waits for the first picture.
+        QCOMPARE(storedSlots(), QStringList{"/p0"});
+        if (shown) {
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QTRY_COMPARE(storedSlots(), (QStringList{file, "/p0"}));
+            QCOMPARE(shownCaptions(form), (QStringList{file, "/p0"}));
+        }
+    }
+    // Either way the entry is not lost.
+    QCOMPARE(storedSlots(), (QStringList{file, "/p0"}));
 }
 
 void TestRecentFiles::listSize_data()
