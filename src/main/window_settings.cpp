@@ -95,7 +95,10 @@ void TformMain::ApplyStartupSettings()
         SetSetting(s.asciiFontCharset, QStringLiteral("255"));
     }
 
-    StatusBar1->setVisible(SettingIsOn(s.showStatusBar));
+    // Showing a bar that shows already would lay its panels out now, at a
+    // size the window is about to leave.
+    if (StatusBar1->isVisibleTo(this) != SettingIsOn(s.showStatusBar))
+        StatusBar1->setVisible(SettingIsOn(s.showStatusBar));
     StatusbarMenu->setChecked(StatusBar1->isVisibleTo(this));
     CaretpositionMenu->setChecked(SettingIsOn(s.showStatusBarItemCaret));
     SelectionlengthMenu->setChecked(SettingIsOn(s.showStatusBarItemSelLength));
