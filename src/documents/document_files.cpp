@@ -159,20 +159,24 @@ qsizetype convertLines(qsizetype n, Read read, char16_t *out, DocumentLines *lin
         }
         // Ordinary characters, nearly all of them, in a loop of their own:
         // one compare each keeps them on the fast path.
+        // After a bulk copy stops, a stretch goes one by one before the next
+        // try: art is mostly high bytes, which would fail the try each time.
         const qsizetype runEnd = std::min(n, nextRelease);
-        while (i < runEnd) {
+        bool special = false;
+        while (i < runEnd && !special) {
             const qsizetype copied = bulk(i, runEnd, out + w);
             i += copied;
             w += copied;
-            if (i >= runEnd)
-                break;
-            const char16_t c = read(i);
-            if (c <= u'\r')
-                break;
-            out[w++] = c;
-            ++i;
+            for (const qsizetype stretch = std::min(runEnd, i + 16); i < stretch; ++i) {
+                const char16_t c = read(i);
+                if (c <= u'\r') {
+                    special = true;
+                    break;
+                }
+                out[w++] = c;
+            }
         }
-        if (i >= runEnd)
+        if (!special)
             continue;
         char16_t c = read(i++);
         if (c == u'\r') {

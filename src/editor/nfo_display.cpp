@@ -64,9 +64,13 @@ std::shared_ptr<const PadDisplayMap> unicodeMap()
 
 std::shared_ptr<const PadDisplayMap> NfoDisplayMap(TextEncoding documentEncoding)
 {
-    static const std::shared_ptr<const PadDisplayMap> western = westernMap();
+    // Each is built when first needed: a document needs one of them.
+    if (NfoClipboardMaps(documentEncoding)) {
+        static const std::shared_ptr<const PadDisplayMap> western = westernMap();
+        return western;
+    }
     static const std::shared_ptr<const PadDisplayMap> unicode = unicodeMap();
-    return NfoClipboardMaps(documentEncoding) ? western : unicode;
+    return unicode;
 }
 
 bool HasNfoStandIns(const QFont &font)

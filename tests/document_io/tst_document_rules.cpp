@@ -301,6 +301,21 @@ void TestDocumentRules::decodingIndexesTheLines_data()
         QTest::addRow("seed %u", seed) << int(encoding) << int(1 + seed % 9) << int(seed % 3 ? 4096 : 7)
                                        << source;
     }
+    // Mostly plain letters: runs copied in bulk alternate with characters
+    // taken one by one, at every offset.
+    for (quint32 seed = 41; seed <= 80; ++seed) {
+        QRandomGenerator random(seed);
+        const E encoding = encodings[seed % 4];
+        QString source;
+        const int length = random.bounded(0, 2000);
+        for (int i = 0; i < length; ++i) {
+            const bool plain = random.bounded(100) < 85;
+            source.append(QChar(plain ? u'a' + random.bounded(26) : pieces[random.bounded(int(std::size(pieces)))]));
+        }
+        if (encoding == E::Western1252)
+            source.replace(QChar(u'\u2028'), QChar(u'x'));
+        QTest::addRow("mostly plain, seed %u", seed) << int(encoding) << int(1 + seed % 9) << 4096 << source;
+    }
 }
 
 void TestDocumentRules::decodingIndexesTheLines()
