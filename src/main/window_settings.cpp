@@ -25,17 +25,27 @@ int TformMain::SettingAsInt(const SettingsValue &setting) const
 
 void TformMain::RunInitialSetup()
 {
-    {
+    const auto storeSetup = [this] {
         // Dozens of values: one write of the hive instead of one each.
         const auto batch = RegBatchChanges();
         store->RunStoreInitialSetup();
         // Then the override is written again, so a program that moved keeps
         // its language from the next start on. The result is not shown.
         ApplyLanguageChoice();
-    }
-    // The desktop's entries (written and indexed, some milliseconds) wait
-    // until the window shows; nothing before that reads them.
-    AfterFirstPaint([this] {
+    };
+    // An INI file is brought to its present form before anything writes to it.
+    const bool ini = store->useIniFile;
+    if (ini)
+        storeSetup();
+    else
+        settings().currentVersion.value = programVersion;
+    // Nothing before the first picture reads the rest: the version mark and
+    // language override in the hive, the desktop's entries. Their writes
+    // (synced to the disk, the entries indexed) wait until the window shows,
+    // or are made when it goes unpainted.
+    AfterFirstPaint([this, storeSetup, ini] {
+        if (!ini)
+            storeSetup();
         const auto batch = RegBatchChanges();
         RunShellInitialSetup(programPath, programFolder, SettingIsOn(settings().shellNewTxtFile));
     });

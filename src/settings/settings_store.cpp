@@ -243,7 +243,10 @@ bool SettingsStore::IniWriteValue(const QString &key, const QString &text)
 
 void SettingsStore::RunStoreInitialSetup()
 {
-    SetSetting(settings.currentVersion, programVersion);
+    // Written even when memory names this version already: a start marks it
+    // there at once and may write it later.
+    settings.currentVersion.value = programVersion;
+    SaveSetting(settings.currentVersion);
 
     // An earlier version kept its settings under the numbers 0 to 34.
     if (RegValueMatches(registryKey(), QStringLiteral("5"), RegRoot::CurrentUser, QStringLiteral("0"))) {

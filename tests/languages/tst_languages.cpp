@@ -325,7 +325,11 @@ void TestLanguages::initialSetupWritesOverride()
     writeSetting("languageSelect", QStringLiteral("DEU"));
     writeSetting("noRegistryWrite", noRegistryWrite);
 
+    // The setup's writes follow the window's first paint.
     TformMain window(args());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(window.FirstPaintDone());
     QString code;
     if (written) {
         QCOMPARE(overrideLookup(programPath(), &code), RegistryHive::Lookup::String);

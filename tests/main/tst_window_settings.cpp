@@ -52,6 +52,7 @@ class TestWindowSettings : public QObject {
 private slots:
     void init();
     void firstStartRecordsVersionOnce();
+    void firstStartWritesOnceTheWindowShows();
     void defaultsGiveTheDesignedWindow();
     void storedStateIsApplied();
     void storedPlacementIsApplied();
@@ -92,6 +93,17 @@ void TestWindowSettings::firstStartRecordsVersionOnce()
         again.settings().saveWindowPos.value = QStringLiteral("0");
     }
     QCOMPARE(hiveBytes(), before);
+}
+
+void TestWindowSettings::firstStartWritesOnceTheWindowShows()
+{
+    TformMain form(args());
+    // Known at once, on the disk once the first picture is up.
+    QCOMPARE(form.settings().currentVersion.value, QStringLiteral("1.63"));
+    QCOMPARE(stored(QStringLiteral("currentVersion")), QStringLiteral("<none>"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(stored(QStringLiteral("currentVersion")), QStringLiteral("1.63"));
 }
 
 void TestWindowSettings::defaultsGiveTheDesignedWindow()
