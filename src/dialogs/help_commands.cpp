@@ -9,6 +9,7 @@
 
 void TformMain::Readme1Click()
 {
+    FinishStart();
     if (!formReadMe)
         return;
     formReadMe->readMeFile = ReadMeFileName(programFolder, MessageText(Msg::string_languageFile));
@@ -26,6 +27,7 @@ void TformMain::Reportbug1Click()
 
 void TformMain::About1Click()
 {
+    FinishStart();
     if (!formAbout)
         return;
     formAbout->programPath = programPath;

@@ -5,6 +5,7 @@
 
 void TformMain::Fileproperties1Click()
 {
+    FinishStart();
     if (!formFileInfo)
         return;
     formFileInfo->SetSauce(documentHasSauce ? &documentSauce : nullptr);

@@ -405,6 +405,13 @@ public:
     void AfterFirstPaint(std::function<void()> task, Unpainted unpainted = Unpainted::Run);
     void RunAfterFirstPaint();
     bool FirstPaintDone() const { return firstPaintDone; }
+    // A command that needs what waits (the other windows) gets it now: a key
+    // may come between the first paint and the work queued after it.
+    void FinishStart()
+    {
+        if (!firstPaintDone)
+            RunAfterFirstPaint();
+    }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

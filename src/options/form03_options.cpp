@@ -1290,6 +1290,7 @@ void TformOptions::languageSteps()
 
 void TformMain::Options1Click()
 {
+    FinishStart();
     if (formOptions)
         formOptions->exec();
 }

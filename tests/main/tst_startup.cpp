@@ -18,6 +18,7 @@ private slots:
     void init();
     void formsAreCreatedInOrder();
     void otherFormsFollowTheFirstPaint();
+    void aCommandBeforeTheFirstPaintMakesThem();
     void commandLine_data();
     void commandLine();
     void positionArgumentsPlaceTheWindow();
@@ -86,6 +87,24 @@ void TestStartup::otherFormsFollowTheFirstPaint()
     });
     main->Goto1->trigger();
     QVERIFY(asked);
+}
+
+void TestStartup::aCommandBeforeTheFirstPaintMakesThem()
+{
+    // A key can come between the window's first paint and the work queued
+    // after it: the command still finds its dialog.
+    AppForms forms = CreateFormsAfterFirstPaint({program()});
+    TformMain *main = forms.main.get();
+    QVERIFY(!main->formGoto);
+    bool asked = false;
+    WhenModalShows<TformGoto>([&](TformGoto *box) {
+        asked = true;
+        box->reject();
+    });
+    main->Goto1->trigger();
+    QVERIFY(asked);
+    QVERIFY(main->FirstPaintDone());
+    QVERIFY(main->formMyFind && main->formAddExtension);
 }
 
 void TestStartup::commandLine_data()

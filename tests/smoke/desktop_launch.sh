@@ -39,9 +39,15 @@ export XDG_DATA_DIRS=/usr/share XDG_CONFIG_DIRS=/etc/xdg
 exact() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[].[^$*+?(){}|\\]/\\&/g')"; }
 
 # Waits for the one window titled $1 and prints its id.
+# Polled, a fresh connection each time: one xdotool that failed to reach the
+# server (seen once in a while) is simply tried again.
 window_titled() {
-  local found
-  found=$(timeout 30 xdotool search --sync --onlyvisible --name "$(exact "$1")" | head -n 1)
+  local found=
+  for _ in $(seq 1 300); do
+    found=$(xdotool search --onlyvisible --name "$(exact "$1")" 2>/dev/null | head -n 1)
+    [ -n "$found" ] && break
+    sleep 0.1
+  done
   [ -n "$found" ] || fail "no window titled '$1' appeared"
   echo "$found"
 }
@@ -61,7 +67,7 @@ close_window() {
 first_start() {
   "$1" &
   local pid=$! window
-  window=$(window_titled Orvane)
+  window=$(window_titled Orvane) || exit 1
   close_window "$window" "$pid"
   wait "$pid" || fail "the first start of $1 ended with status $?"
   [ -f "$XDG_DATA_HOME/applications/orvane.desktop" ] || fail "the first start wrote no desktop entry"
@@ -78,7 +84,7 @@ printf 'second\r\n' >"$work/second.nfo"
 # ---- the program's window ----
 "$program" &
 pid=$!
-window=$(window_titled Orvane)
+window=$(window_titled Orvane) || exit 1
 # The icon follows the window's first paint; Qt hands the window manager the
 # sizes up to 128 pixels.
 missing=
@@ -103,8 +109,8 @@ echo "desktop launch: the window carries the icon ($sizes), the entry reads: $(g
 
 # ---- gio launch with two files ----
 gio launch "$entry" "$work/first.nfo" "$work/second.nfo" || fail "gio launch failed"
-first=$(window_titled "first.nfo - Orvane")
-second=$(window_titled "second.nfo - Orvane")
+first=$(window_titled "first.nfo - Orvane") || exit 1
+second=$(window_titled "second.nfo - Orvane") || exit 1
 first_pid=$(xdotool getwindowpid "$first")
 second_pid=$(xdotool getwindowpid "$second")
 [ "$first_pid" != "$second_pid" ] || fail "both files went to one process"
@@ -119,7 +125,7 @@ xdg-mime default orvane.desktop text/x-nfo || fail "xdg-mime default failed"
 # Generic xdg-open waits for the program it started.
 xdg-open "$work/first.nfo" &
 opener=$!
-window=$(window_titled "first.nfo - Orvane")
+window=$(window_titled "first.nfo - Orvane") || exit 1
 [ "$(window_program "$window")" = "$(readlink -f "$program")" ] || fail "xdg-open started $(window_program "$window")"
 close_window "$window" "$(xdotool getwindowpid "$window")"
 wait "$opener" || fail "xdg-open ended with status $?"
@@ -140,13 +146,13 @@ through_copy() {
   gio mime text/x-nfo | grep -q 'orvane\.desktop' \
     || fail "GIO does not list the entry for $folder: $(gio mime text/x-nfo 2>&1); $(grep '^Exec=' "$entry")"
   gio launch "$entry" "$work/second.nfo" || fail "gio launch of the entry for $folder failed"
-  window=$(window_titled "second.nfo - Orvane")
+  window=$(window_titled "second.nfo - Orvane") || exit 1
   [ "$(window_program "$window")" = "$folder/orvane" ] || fail "gio launch started $(window_program "$window")"
   close_window "$window" "$(xdotool getwindowpid "$window")"
   xdg-mime default orvane.desktop text/x-nfo || fail "xdg-mime default failed"
   xdg-open "$work/first.nfo" &
   opener=$!
-  window=$(window_titled "first.nfo - Orvane")
+  window=$(window_titled "first.nfo - Orvane") || exit 1
   [ "$(window_program "$window")" = "$folder/orvane" ] || fail "xdg-open started $(window_program "$window")"
   close_window "$window" "$(xdotool getwindowpid "$window")"
   wait "$opener" || fail "xdg-open for $folder ended with status $?"
