@@ -402,6 +402,15 @@ void TformMain::RunAfterFirstPaint()
         entry.first();
 }
 
+void TformMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // A window mapped where nothing shows it (another workspace) may not
+    // paint for a long time; what waits for the paint does not wait longer.
+    if (!firstPaintDone)
+        QTimer::singleShot(kFirstPaintWaitMs, this, &TformMain::FinishStart);
+}
+
 void TformMain::paintEvent(QPaintEvent *event)
 {
     QMainWindow::paintEvent(event);

@@ -407,6 +407,7 @@ public:
     bool FirstPaintDone() const { return firstPaintDone; }
     // A command that needs what waits (the other windows) gets it now: a key
     // may come between the first paint and the work queued after it.
+    static constexpr int kFirstPaintWaitMs = 2000;
     void FinishStart()
     {
         if (!firstPaintDone)
@@ -416,6 +417,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;

@@ -19,6 +19,7 @@ private slots:
     void formsAreCreatedInOrder();
     void otherFormsFollowTheFirstPaint();
     void aCommandBeforeTheFirstPaintMakesThem();
+    void aWindowThatNeverPaintsGetsThemToo();
     void commandLine_data();
     void commandLine();
     void positionArgumentsPlaceTheWindow();
@@ -105,6 +106,19 @@ void TestStartup::aCommandBeforeTheFirstPaintMakesThem()
     QVERIFY(asked);
     QVERIFY(main->FirstPaintDone());
     QVERIFY(main->formMyFind && main->formAddExtension);
+}
+
+void TestStartup::aWindowThatNeverPaintsGetsThemToo()
+{
+    // Shown where nothing paints it (here: its updates off), the window
+    // still gets its other windows after a while.
+    AppForms forms = CreateFormsAfterFirstPaint({program()});
+    TformMain *main = forms.main.get();
+    main->setUpdatesEnabled(false);
+    main->show();
+    QVERIFY(!main->FirstPaintDone());
+    QTRY_VERIFY_WITH_TIMEOUT(main->formAbout, 4 * TformMain::kFirstPaintWaitMs);
+    QVERIFY(main->formOptions && main->formReadMe);
 }
 
 void TestStartup::commandLine_data()
