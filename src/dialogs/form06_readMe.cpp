@@ -63,6 +63,19 @@ TformReadMe::TformReadMe(QWidget *parent)
     ReadMeMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     ReadMeMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ReadMeMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ReadMeMemo);
+}
+
+void TformReadMe::prepareMemo()
+{
+    // The look is given at the first opening: looking the font up took a
+    // millisecond of the start.
+    if (prepared)
+        return;
+    prepared = true;
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::Monospace);
     font.setPixelSize(15);
@@ -72,14 +85,11 @@ TformReadMe::TformReadMe(QWidget *parent)
     palette.setColor(QPalette::Text, Qt::black);
     ReadMeMemo->setPalette(palette);
     ReadMeMemo->setPlainText(tr("readme file not found"));
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ReadMeMemo);
 }
 
 void TformReadMe::FormActivate()
 {
+    prepareMemo();
     const ReadMeText read = ReadReadMeFile(readMeFile);
     if (read.ok) {
         ReadMeMemo->setPlainText(read.text);

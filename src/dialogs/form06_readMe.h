@@ -36,4 +36,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    void prepareMemo();
+    bool prepared = false;
 };

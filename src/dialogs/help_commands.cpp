@@ -9,7 +9,6 @@
 
 void TformMain::Readme1Click()
 {
-    FinishStart();
     if (!formReadMe)
         return;
     formReadMe->readMeFile = ReadMeFileName(programFolder, MessageText(Msg::string_languageFile));

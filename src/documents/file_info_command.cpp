@@ -5,7 +5,6 @@
 
 void TformMain::Fileproperties1Click()
 {
-    FinishStart();
     if (!formFileInfo)
         return;
     formFileInfo->SetSauce(documentHasSauce ? &documentSauce : nullptr);

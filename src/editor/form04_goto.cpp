@@ -251,7 +251,6 @@ void TformGoto::hideEvent(QHideEvent *event)
 
 void TformMain::Goto1Click()
 {
-    FinishStart();
     // The Find window floats over the text; it would hide the line we go to.
     if (QWidget *find = FindWindow(); find && find->isVisible())
         find->close();

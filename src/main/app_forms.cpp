@@ -14,52 +14,32 @@ AppForms::AppForms() = default;
 AppForms::~AppForms() = default;
 AppForms::AppForms(AppForms &&) noexcept = default;
 
-namespace {
-
-// The seven windows that belong to the main one, made in their fixed order.
-std::vector<QWidget *> createOtherForms(TformMain *main)
-{
-    QWidget *owner = main;
-    main->formAbout = new TformAbout(owner);
-    main->formOptions = new TformOptions(owner);
-    main->formGoto = new TformGoto(owner);
-    main->formMyFind = new TformMyFind(main);
-    SetFindWindow(main->formMyFind);
-    main->formReadMe = new TformReadMe(owner);
-    main->formFileInfo = new TformFileInfo(owner);
-    main->formAddExtension = new TformAddExtension(owner);
-    return {main->formAbout, main->formOptions, main->formGoto, main->formMyFind,
-            main->formReadMe, main->formFileInfo, main->formAddExtension};
-}
-
-} // namespace
-
 AppForms CreateForms(const QStringList &arguments)
 {
     AppForms forms;
     forms.main = std::make_unique<TformMain>(arguments);
-    TformMain *main = forms.main.get();
-    SetMessageBoxParent(main);
-    forms.creationOrder.push_back(main);
-    for (QWidget *form : createOtherForms(main))
-        forms.creationOrder.push_back(form);
-    forms.about = main->formAbout;
-    forms.options = main->formOptions;
-    forms.gotoLine = main->formGoto;
-    forms.myFind = main->formMyFind;
-    forms.readMe = main->formReadMe;
-    forms.fileInfo = main->formFileInfo;
-    forms.addExtension = main->formAddExtension;
-    return forms;
-}
+    QWidget *owner = forms.main.get();
+    SetMessageBoxParent(owner);
+    forms.creationOrder.push_back(owner);
 
-AppForms CreateFormsAfterFirstPaint(const QStringList &arguments)
-{
-    AppForms forms;
-    forms.main = std::make_unique<TformMain>(arguments);
-    TformMain *main = forms.main.get();
-    SetMessageBoxParent(main);
-    forms.creationOrder.push_back(main);
-    main->AfterFirstPaint([main] { createOtherForms(main); }, TformMain::Unpainted::Skip);
+    auto create = [&](auto *form) {
+        forms.creationOrder.push_back(form);
+        return form;
+    };
+    forms.about = create(new TformAbout(owner));
+    forms.options = create(new TformOptions(owner));
+    forms.gotoLine = create(new TformGoto(owner));
+    forms.myFind = create(new TformMyFind(forms.main.get()));
+    SetFindWindow(forms.myFind);
+    forms.main->formGoto = forms.gotoLine;
+    forms.main->formMyFind = forms.myFind;
+    forms.readMe = create(new TformReadMe(owner));
+    forms.fileInfo = create(new TformFileInfo(owner));
+    forms.addExtension = create(new TformAddExtension(owner));
+    forms.main->formAbout = forms.about;
+    forms.main->formReadMe = forms.readMe;
+    forms.main->formFileInfo = forms.fileInfo;
+    forms.main->formOptions = forms.options;
+    forms.main->formAddExtension = forms.addExtension;
     return forms;
 }

@@ -34,9 +34,3 @@ struct AppForms {
 
 // Creates the windows in their fixed order; only the caller shows the main one.
 AppForms CreateForms(const QStringList &arguments);
-
-// The same windows for a start: the main one now, the other seven, in the
-// same order, once it has painted (the main window's form pointers; the
-// result holds the main window alone). Its commands wait for no dialog
-// meanwhile: they do nothing without one.
-AppForms CreateFormsAfterFirstPaint(const QStringList &arguments);

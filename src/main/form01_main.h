@@ -397,16 +397,17 @@ public:
     void ShowBackgroundWork(qint64 done, qint64 total);
     bool IsWorking() const { return workDepth > 0; }
 
-    // Work the first picture does not need (the first start's desktop
-    // setup, the window icon, the other windows) runs once the window has
-    // painted; once it has painted, at once. Work that must not be lost also
-    // runs when the window goes unpainted.
+    // Work the first picture does not need (the first start's writes, the
+    // window icon) runs once the window has painted; once it has painted, at
+    // once. Work that must not be lost also runs when the window goes
+    // unpainted.
     enum class Unpainted { Run, Skip };
     void AfterFirstPaint(std::function<void()> task, Unpainted unpainted = Unpainted::Run);
     void RunAfterFirstPaint();
     bool FirstPaintDone() const { return firstPaintDone; }
-    // A command that needs what waits (the other windows) gets it now: a key
-    // may come between the first paint and the work queued after it.
+    // A command that shows what waits (the program's icon in the About box,
+    // the desktop's entries in the Options dialog) gets it now: a key may
+    // come between the first paint and the work queued after it.
     static constexpr int kFirstPaintWaitMs = 2000;
     void FinishStart()
     {

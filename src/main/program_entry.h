@@ -15,4 +15,4 @@ using FormsFactory = std::function<AppForms(const QStringList &arguments)>;
 // exception that escapes any of this is shown in an error box (with an empty
 // text when it carries no message) and the program ends normally. Returns the
 // process exit code, which is 0 either way.
-int RunProgram(QApplication &app, const FormsFactory &createForms = CreateFormsAfterFirstPaint);
+int RunProgram(QApplication &app, const FormsFactory &createForms = CreateForms);

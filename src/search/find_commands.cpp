@@ -20,28 +20,24 @@ QString TformMain::SearchSelection() const
 
 void TformMain::Findtext1Click()
 {
-    FinishStart();
     if (formMyFind)
         formMyFind->ShowFindDialog(SearchSelection(), false);
 }
 
 void TformMain::Replace1Click()
 {
-    FinishStart();
     if (formMyFind)
         formMyFind->ShowFindDialog(SearchSelection(), true);
 }
 
 void TformMain::Findnext1Click()
 {
-    FinishStart();
     if (formMyFind)
         formMyFind->FindNext();
 }
 
 void TformMain::Findprevious1Click()
 {
-    FinishStart();
     if (formMyFind)
         formMyFind->FindPrevious();
 }

@@ -137,9 +137,9 @@ TformMyFind::TformMyFind(TformMain *mainWindow)
 
     setMinimumWidth(320);
     textNotFound->hide();
-    SetDialogMode(true);
-    fullHeight = layout->sizeHint().height();
-    resize(qMax(360, layout->sizeHint().width()), fullHeight);
+    // Sized when first needed: laying the controls out takes a millisecond
+    // of the start.
+    applyMode(true);
 
     connect(TabControl, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0)
@@ -233,7 +233,7 @@ bool TformMyFind::RunSearch(bool reportByMessage, bool caseMatters, bool loop, b
     return false;
 }
 
-void TformMyFind::SetDialogMode(bool replaceMode)
+void TformMyFind::applyMode(bool replaceMode)
 {
     for (QWidget *part : {static_cast<QWidget *>(replaceLabel), static_cast<QWidget *>(replaceField),
                           static_cast<QWidget *>(replaceButton), static_cast<QWidget *>(replaceAllButton)})
@@ -241,10 +241,32 @@ void TformMyFind::SetDialogMode(bool replaceMode)
     hitCountButton->setVisible(!replaceMode);
     TabControl->setCurrentIndex(replaceMode ? 1 : 0);
     closeOnSearch->setEnabled(!replaceMode);
+}
+
+void TformMyFind::ensureSized()
+{
+    if (sized)
+        return;
+    sized = true;
+    // The Replace layout's height is the full one.
+    SetDialogMode(true);
+    fullHeight = layout()->sizeHint().height();
+    resize(qMax(360, layout()->sizeHint().width()), fullHeight);
+}
+
+void TformMyFind::setVisible(bool visible)
+{
+    if (visible)
+        ensureSized();
+    QDialog::setVisible(visible);
+}
+
+void TformMyFind::SetDialogMode(bool replaceMode)
+{
+    ensureSized();
+    applyMode(replaceMode);
     // Fixed height in both layouts, free width: the Find layout is the
     // Replace layout without the replacement row.
-    if (!layout())
-        return;
     // Activating invalidates the nested grid too, whose cached height would
     // still count the hidden row before the window was first shown.
     layout()->invalidate();

@@ -41,6 +41,7 @@ public:
     bool SearchUsingDialogOptions(bool reportByMessage);
     bool RunSearch(bool reportByMessage, bool caseMatters, bool loop, bool fromTop, bool backward);
     void SetDialogMode(bool replaceMode);
+    void setVisible(bool visible) override;
 
     // Handlers.
     void TabControlChange(int index);
@@ -62,6 +63,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void applyMode(bool replaceMode);
+    void ensureSized();
+    bool sized = false;
     void FormShow();
     void FormClose();
     void focusSearchField();

@@ -324,14 +324,24 @@ void TestHelpWindows::readmeShowsFileAtTop()
     window.formReadMe = &readMe;
     QString shown;
     int caret = -1, scrolled = -1;
+    QFont font;
+    QPalette palette;
     WhenModalShows<TformReadMe>([&](TformReadMe *form) {
         shown = form->ReadMeMemo->toPlainText();
         caret = form->ReadMeMemo->textCursor().position();
         scrolled = form->ReadMeMemo->verticalScrollBar()->value();
+        font = form->ReadMeMemo->font();
+        palette = form->ReadMeMemo->palette();
         QTest::keyClick(form->ReadMeMemo, Qt::Key_Escape);
     });
     window.Readme1->trigger();
     QVERIFY(!readMe.isVisible());
+    // Fixed pitch, 15 pixels, black on the colour of a button.
+    QCOMPARE(font.family(), QStringLiteral("Courier New"));
+    QCOMPARE(font.styleHint(), QFont::Monospace);
+    QCOMPARE(font.pixelSize(), 15);
+    QCOMPARE(palette.color(QPalette::Base), palette.color(QPalette::Button));
+    QCOMPARE(palette.color(QPalette::Text), QColor(Qt::black));
     QVERIFY(shown.startsWith(QStringLiteral("Line 1 of the readme\nLine 2 of")));
     QVERIFY(shown.contains(QStringLiteral("Line 300 of the readme")));
     QCOMPARE(caret, 0);

@@ -1,13 +1,10 @@
 #include "editor/Tmemopad.h"
-#include "editor/form04_goto.h"
 #include "main/app_forms.h"
 #include "main/command_line.h"
 #include "main/form01_main.h"
-#include "support/modal_driver.h"
 #include "support/scripted_seams.h"
 
 #include <QAction>
-#include <QDialog>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,9 +14,6 @@ class TestStartup : public QObject {
 private slots:
     void init();
     void formsAreCreatedInOrder();
-    void otherFormsFollowTheFirstPaint();
-    void aCommandBeforeTheFirstPaintMakesThem();
-    void aWindowThatNeverPaintsGetsThemToo();
     void commandLine_data();
     void commandLine();
     void positionArgumentsPlaceTheWindow();
@@ -56,69 +50,6 @@ void TestStartup::formsAreCreatedInOrder()
     for (size_t i = 1; i < forms.creationOrder.size(); ++i)
         QVERIFY2(!forms.creationOrder[i]->isVisible(), forms.creationOrder[i]->metaObject()->className());
     QCOMPARE(forms.main->windowTitle(), QStringLiteral("Orvane"));
-}
-
-void TestStartup::otherFormsFollowTheFirstPaint()
-{
-    AppForms forms = CreateFormsAfterFirstPaint({program()});
-    TformMain *main = forms.main.get();
-    const auto dialogs = [main] {
-        QStringList classes;
-        for (QObject *child : main->children())
-            if (qobject_cast<QDialog *>(child))
-                classes << QString::fromLatin1(child->metaObject()->className());
-        return classes;
-    };
-    QCOMPARE(dialogs(), QStringList());
-    QVERIFY(!main->formMyFind);
-    main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main));
-    QTRY_VERIFY(main->formAddExtension);
-    QCOMPARE(dialogs(), (QStringList{"TformAbout", "TformOptions", "TformGoto", "TformMyFind",
-                                     "TformReadMe", "TformFileInfo", "TformAddExtension"}));
-    QVERIFY(main->formAbout && main->formOptions && main->formGoto && main->formMyFind
-            && main->formReadMe && main->formFileInfo);
-    for (QDialog *form : main->findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly))
-        QVERIFY2(!form->isVisible(), form->metaObject()->className());
-    // The commands reach the windows made after the paint.
-    bool asked = false;
-    WhenModalShows<TformGoto>([&](TformGoto *box) {
-        asked = box == main->formGoto;
-        box->reject();
-    });
-    main->Goto1->trigger();
-    QVERIFY(asked);
-}
-
-void TestStartup::aCommandBeforeTheFirstPaintMakesThem()
-{
-    // A key can come between the window's first paint and the work queued
-    // after it: the command still finds its dialog.
-    AppForms forms = CreateFormsAfterFirstPaint({program()});
-    TformMain *main = forms.main.get();
-    QVERIFY(!main->formGoto);
-    bool asked = false;
-    WhenModalShows<TformGoto>([&](TformGoto *box) {
-        asked = true;
-        box->reject();
-    });
-    main->Goto1->trigger();
-    QVERIFY(asked);
-    QVERIFY(main->FirstPaintDone());
-    QVERIFY(main->formMyFind && main->formAddExtension);
-}
-
-void TestStartup::aWindowThatNeverPaintsGetsThemToo()
-{
-    // Shown where nothing paints it (here: its updates off), the window
-    // still gets its other windows after a while.
-    AppForms forms = CreateFormsAfterFirstPaint({program()});
-    TformMain *main = forms.main.get();
-    main->setUpdatesEnabled(false);
-    main->show();
-    QVERIFY(!main->FirstPaintDone());
-    QTRY_VERIFY_WITH_TIMEOUT(main->formAbout, 4 * TformMain::kFirstPaintWaitMs);
-    QVERIFY(main->formOptions && main->formReadMe);
 }
 
 void TestStartup::commandLine_data()

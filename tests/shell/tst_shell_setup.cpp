@@ -33,6 +33,7 @@ private slots:
     void versionChange_data();
     void versionChange();
     void desktopWaitsForTheFirstPaint();
+    void aWindowThatNeverPaintsWritesThemToo();
 
 private:
     std::unique_ptr<ShellFolders> folders;
@@ -113,6 +114,18 @@ void TestShellSetup::desktopWaitsForTheFirstPaint()
     bool ran = false;
     form.AfterFirstPaint([&ran] { ran = true; });
     QVERIFY(ran);
+    QVERIFY(boxes->shown.isEmpty());
+}
+
+void TestShellSetup::aWindowThatNeverPaintsWritesThemToo()
+{
+    // Shown where nothing paints it (here: its updates off), the window
+    // still writes the desktop's entries after a while.
+    TformMain form({program()});
+    form.setUpdatesEnabled(false);
+    form.show();
+    QVERIFY(!form.FirstPaintDone());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(entry()), 4 * TformMain::kFirstPaintWaitMs);
     QVERIFY(boxes->shown.isEmpty());
 }
 
