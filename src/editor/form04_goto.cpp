@@ -107,7 +107,9 @@ TformGoto::TformGoto(QWidget *parent)
     connect(buttonOK, &QPushButton::clicked, this, &TformGoto::buttonOKClick);
     connect(buttonCancel, &QPushButton::clicked, this, &TformGoto::buttonCancelClick);
 
-    fitContents();
+    // Fitted to its contents when it opens; laying them out now would only
+    // slow the start.
+    setFixedSize(kDesignedWidth, kDesignedHeight);
 }
 
 // The designed size, unless the style or a translation needs more room.

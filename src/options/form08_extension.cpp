@@ -61,7 +61,9 @@ TformAddExtension::TformAddExtension(QWidget *parent)
     layout->addWidget(extensionTextBox);
     layout->addWidget(useAsciiCheckbox);
     layout->addLayout(buttons);
-    fitContents();
+    // Fitted to its contents when it opens; laying them out now would only
+    // slow the start.
+    setFixedSize(kDesignedWidth, kDesignedHeight);
 }
 
 void TformAddExtension::fitContents()
