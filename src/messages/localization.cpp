@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTranslator>
 
 #include <iterator>
@@ -67,9 +66,12 @@ QString codeOfLocaleName(const QString &name)
 QString plainLocaleName(const QString &localeName)
 {
     QString name = localeName;
-    const qsizetype cut = name.indexOf(QRegularExpression(QStringLiteral("[.@]")));
-    if (cut >= 0)
-        name.truncate(cut);
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name.at(i) == QLatin1Char('.') || name.at(i) == QLatin1Char('@')) {
+            name.truncate(i);
+            break;
+        }
+    }
     name.replace(QLatin1Char('-'), QLatin1Char('_'));
     return name;
 }
