@@ -18,6 +18,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The context of this file's texts, spelled at each call so that the
@@ -205,40 +209,59 @@ qsizetype convertLines(qsizetype n, Read read, char16_t *out, DocumentLines *lin
     return w;
 }
 
-// Copies the ordinary characters from bytes[at, end) eight at a time, as long
-// as all eight are ASCII above CR and the page reads those as themselves (as
-// every Windows page does); returns how many it copied.
-class AsciiBulk {
+// Copies the ordinary characters from bytes[at, end) sixteen at a time, as
+// long as none of the sixteen is at or below CR, the only bytes the walk must
+// look at (on a page that reads every other byte as a character above CR).
+// ASCII read as itself is widened, anything else goes through the table.
+// Returns how many it copied.
+class SingleByteBulk {
 public:
-    AsciiBulk(const uchar *bytes, const char16_t *table) : src(bytes)
+    SingleByteBulk(const uchar *bytes, const char16_t *table) : src(bytes), table(table)
     {
-        for (int b = u'\r' + 1; b < 0x80 && identity; ++b)
-            identity = table[b] == b;
+        for (int b = u'\r' + 1; b < 256 && usable; ++b)
+            usable = table[b] > u'\r';
+        for (int b = u'\r' + 1; b < 0x80 && asciiIdentity; ++b)
+            asciiIdentity = table[b] == b;
     }
 
     qsizetype operator()(qsizetype at, qsizetype end, char16_t *out) const
     {
-        if (!identity)
+        if (!usable)
             return 0;
-        constexpr quint64 kOnes = 0x0101010101010101ULL;
-        constexpr quint64 kHigh = 0x8080808080808080ULL;
         qsizetype k = 0;
-        while (at + k + 8 <= end) {
-            quint64 word;
-            std::memcpy(&word, src + at + k, 8);
-            // A byte of 0x80 or more, or (borrowing) one below 0x0E.
-            if ((word & kHigh) | ((word - kOnes * (u'\r' + 1)) & ~word & kHigh))
+        while (at + k + 16 <= end) {
+            const uchar *s = src + at + k;
+#if defined(__SSE2__)
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+            // A byte at or below CR is its own minimum with 13.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(u'\r')), v)))
                 break;
-            for (int j = 0; j < 8; ++j)
-                out[k + j] = src[at + k + j];
-            k += 8;
+            if (asciiIdentity && _mm_movemask_epi8(v) == 0) {
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k + 8), _mm_unpackhi_epi8(v, zero));
+                k += 16;
+                continue;
+            }
+#else
+            bool plain = true;
+            for (int j = 0; j < 16; ++j)
+                plain &= s[j] > u'\r';
+            if (!plain)
+                break;
+#endif
+            for (int j = 0; j < 16; ++j)
+                out[k + j] = table[s[j]];
+            k += 16;
         }
         return k;
     }
 
 private:
     const uchar *src;
-    bool identity = true;
+    const char16_t *table;
+    bool usable = true;
+    bool asciiIdentity = true;
 };
 
 // Large memory about to be written from end to end is faulted in by one
@@ -299,7 +322,7 @@ DocumentText DecodeDocumentBytes(const QByteArray &bytes, TextEncoding encoding,
         result.text = QString(bytes.size(), Qt::Uninitialized);
         char16_t *d = reinterpret_cast<char16_t *>(result.text.data());
         result.text.truncate(convertLines(bytes.size(), [src, table](qsizetype i) { return table[src[i]]; },
-                                          d, lines, hasNul, storage, AsciiBulk(src, table), true));
+                                          d, lines, hasNul, storage, SingleByteBulk(src, table), true));
     } else {
         bool valid = true;
         result.text = decodeBytes(bytes, used, &valid);

@@ -309,8 +309,11 @@ void TestDocumentRules::decodingIndexesTheLines_data()
         QString source;
         const int length = random.bounded(0, 2000);
         for (int i = 0; i < length; ++i) {
-            const bool plain = random.bounded(100) < 85;
-            source.append(QChar(plain ? u'a' + random.bounded(26) : pieces[random.bounded(int(std::size(pieces)))]));
+            // The euro sign is a byte that code page 1252 does not read as itself.
+            const int kind = random.bounded(100);
+            source.append(QChar(kind < 75   ? u'a' + random.bounded(26)
+                                : kind < 85 ? u'\u20ac'
+                                            : pieces[random.bounded(int(std::size(pieces)))]));
         }
         if (encoding == E::Western1252)
             source.replace(QChar(u'\u2028'), QChar(u'x'));
