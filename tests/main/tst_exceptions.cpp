@@ -141,8 +141,11 @@ void TestExceptions::menuBarExtensionKeepsTheStylesIcon()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY(button->isVisible());
+    // On the screen too: the button looks as it does with the base style's
+    // icon given straight.
     const QImage shown = button->grab().toImage();
-    QVERIFY(!shown.isNull());
+    button->setIcon(proxy->baseStyle()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, button));
+    QCOMPARE(shown, button->grab().toImage());
 }
 
 int main(int argc, char *argv[])
